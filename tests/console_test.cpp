@@ -1,0 +1,109 @@
+// The program on a pseudo-terminal, typed at as a person would: each line is
+// typed only once its prompt shows, and the screen (the program's output of
+// both streams and the terminal's echo of what was typed) must match exactly.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#ifndef KELMORA_BINARY
+#error "KELMORA_BINARY must name the program under test"
+#endif
+
+namespace {
+
+// A terminal shows a line end as carriage return and line feed.
+std::string onScreen(const std::string& text) {
+    std::string s;
+    for (char c : text) {
+        if (c == '\n') s += '\r';
+        s += c;
+    }
+    return s;
+}
+
+struct Step {
+    std::string typed;   // what is typed, once the screen shows all before it
+    std::string screen;  // what the screen shows next: the echo, then the program's answer
+};
+
+class Console : public testing::Test {
+protected:
+    void SetUp() override {
+        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+        ASSERT_GE(pid_, 0);
+        if (pid_ == 0) {
+            execl(KELMORA_BINARY, KELMORA_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
+    void TearDown() override {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) close(master_);
+    }
+
+    // Reads until the screen holds at least `size` bytes, the program closes
+    // the terminal, or the hang guard runs out.
+    void readUntil(std::size_t size) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (screen_.size() < size && std::chrono::steady_clock::now() < deadline) {
+            pollfd fd{master_, POLLIN, 0};
+            if (poll(&fd, 1, 100) <= 0) continue;
+            char buf[1024];
+            const ssize_t n = read(master_, buf, sizeof buf);
+            if (n <= 0) return;  // the program has exited and closed the terminal
+            screen_.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    std::string screen_;
+};
+
+TEST_F(Console, ShowsTheDialogueInTheOrderWritten) {
+    const std::string eof(1, '\x04');  // the terminal's end-of-input key, Ctrl-D
+    const Step steps[] = {
+        {"", "Kelmora [version 2.0]\nWritten by the Kelmora developers\nReleased under the MIT License\n\n"
+             "Enter numerator: "},
+        {"12\n", "12\nEnter denominator: "},
+        {"18\n", "18\n  The Greatest Common Factor: 6\n  answer: 2/3\n\nEnter numerator: "},
+        {"abc\n", "abc\ndon't be stupid ...\n\nEnter numerator: "},
+        {"3/4\n", "3/4\nEnter denominator: don't be stupid ...\n\nEnter numerator: "},
+        {"12 18\n", "12 18\nEnter denominator:   The Greatest Common Factor: 6\n  answer: 2/3\n\n"
+                    "Enter numerator: "},
+        {eof, "\n"},
+    };
+
+    std::string expected;
+    for (const Step& step : steps) {
+        if (!step.typed.empty()) {
+            ASSERT_EQ(write(master_, step.typed.data(), step.typed.size()),
+                      static_cast<ssize_t>(step.typed.size()));
+        }
+        expected += onScreen(step.screen);
+        readUntil(expected.size());
+        ASSERT_EQ(screen_, expected) << "after typing \"" << step.typed << "\"";
+    }
+
+    readUntil(expected.size() + 1);  // anything more would be a fault
+    EXPECT_EQ(screen_, expected);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid_, &status, 0), pid_);
+    pid_ = -1;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <string>
+
+#include "fraction.hpp"
+#include "read_value.hpp"
+
+using kelmora::Scale;
+using kelmora::scaleToWhole;
+
+namespace {
+
+constexpr std::int64_t int64Min = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t int64Max = std::numeric_limits<std::int64_t>::max();
+
+struct ScaleCase {
+    const char* num;
+    const char* den;
+    Scale status;
+    std::int64_t wantNum;
+    std::int64_t wantDen;
+    bool scaled;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.num << " over " << c.den; }
+
+class ScaleTable : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ScaleTable, GivesTheScaledPair) {
+    const ScaleCase& c = GetParam();
+    const kelmora::Scaled s = scaleToWhole(readValue(c.num), readValue(c.den));
+    ASSERT_EQ(s.status, c.status);
+    if (c.status != Scale::whole) return;
+    EXPECT_EQ(s.num, c.wantNum);
+    EXPECT_EQ(s.den, c.wantDen);
+    EXPECT_EQ(s.scaled, c.scaled);
+}
+
+constexpr Scale ok = Scale::whole;
+
+// Pairs the multiplication by ten finishes: the count of steps and the
+// rounding of every product decide the result.
+INSTANTIATE_TEST_SUITE_P(Steps, ScaleTable, testing::Values(
+    ScaleCase{"12", "18", ok, 12, 18, false},
+    ScaleCase{"0.5", "0.25", ok, 50, 25, true},
+    ScaleCase{"0.1", "1", ok, 1, 10, true},
+    ScaleCase{"2.5", "5", ok, 25, 50, true},
+    ScaleCase{"1.5", "2.25", ok, 150, 225, true},
+    ScaleCase{"0.125", "1", ok, 125, 1000, true},
+    ScaleCase{"0.0625", "1", ok, 625, 10000, true},
+    ScaleCase{"0.3", "0.7", ok, 3, 7, true},
+    ScaleCase{"0.2", "0.4", ok, 2, 4, true},
+    ScaleCase{"0.05", "1", ok, 5, 100, true},
+    ScaleCase{"3.14", "1", ok, 314, 100, true},
+    ScaleCase{"1e18", "1", ok, 1000000000000000000, 1, false},
+    ScaleCase{"9223372036854775807", "1", ok, int64Max, 1, false},
+    ScaleCase{"-9223372036854775808", "1", ok, int64Min, 1, false},
+    ScaleCase{"-0.5", "1", ok, -5, 10, true},
+    ScaleCase{"0.5", "-1", ok, 5, -10, true},
+    ScaleCase{"-0", "5", ok, 0, 5, false},
+    ScaleCase{"0", "0.5", ok, 0, 5, true},
+    ScaleCase{"1e-5000", "3", ok, 0, 3, false},
+    // Rounding decides: these end one step later or earlier than their
+    // shortest decimal has places, which only the stepwise products give.
+    ScaleCase{"656.237780006843149", "1", ok, 6562377800068431489, 10000000000000000, true},
+    ScaleCase{"8849687167261310.4115", "1", ok, 8849687167261310412, 1000, true}));
+
+// Pairs that leave the 64-bit range before both are whole: the decimals as
+// typed are scaled exactly instead, when they fit.
+INSTANTIATE_TEST_SUITE_P(Limit, ScaleTable, testing::Values(
+    ScaleCase{"0.01", "1", ok, 1, 100, true},
+    ScaleCase{"0.24", "1", ok, 24, 100, true},
+    ScaleCase{"5", "0.01", ok, 500, 1, true},
+    ScaleCase{"0.001", "1", ok, 1, 1000, true},
+    ScaleCase{"-0.03", "0.5", ok, -3, 50, true},
+    ScaleCase{"1e-30", "1e-30", ok, 1, 1, true},
+    ScaleCase{"0", "1e-4000", ok, 0, 1, true},
+    ScaleCase{"1.5e-4950", "3e-4950", ok, 15, 30, true},
+    ScaleCase{"-9223372036854775808", "0.5", Scale::beyondLimit, 0, 0, false},
+    ScaleCase{"9223372036854775808", "1", Scale::beyondLimit, 0, 0, false},
+    ScaleCase{"9223372036854775807.5", "1", Scale::beyondLimit, 0, 0, false},
+    ScaleCase{"1e19", "1", Scale::beyondLimit, 0, 0, false},
+    ScaleCase{"1", "-1e19", Scale::beyondLimit, 0, 0, false},
+    ScaleCase{"1e18", "0.5", Scale::beyondLimit, 0, 0, false},
+    ScaleCase{"0.333333333333333333333", "1", Scale::beyondLimit, 0, 0, false},
+    ScaleCase{"1e-4000", "1", Scale::beyondLimit, 0, 0, false},
+    ScaleCase{"1e4000", "1", Scale::beyondLimit, 0, 0, false}));
+
+INSTANTIATE_TEST_SUITE_P(ZeroDenominator, ScaleTable, testing::Values(
+    ScaleCase{"1", "0", Scale::zeroDenominator, 0, 0, false},
+    ScaleCase{"1", "-0", Scale::zeroDenominator, 0, 0, false},
+    ScaleCase{"0", "0.0", Scale::zeroDenominator, 0, 0, false},
+    ScaleCase{"0.01", "1e-5000", Scale::zeroDenominator, 0, 0, false}));
+
+TEST(ScaleToWhole, RefusesValuesThatAreNotFinite) {
+    constexpr long double inf = std::numeric_limits<long double>::infinity();
+    constexpr long double nan = std::numeric_limits<long double>::quiet_NaN();
+    EXPECT_EQ(scaleToWhole(inf, 1).status, Scale::beyondLimit);
+    EXPECT_EQ(scaleToWhole(1, -inf).status, Scale::beyondLimit);
+    EXPECT_EQ(scaleToWhole(nan, 1).status, Scale::beyondLimit);
+    EXPECT_EQ(scaleToWhole(1, nan).status, Scale::beyondLimit);
+}
+
+// Every decimal with one to four places between 0 and 10, over 1, must give
+// its own digits over the power of ten, reduced: whether the products become
+// whole on their own (about two thirds of the four-place ones) or the pair
+// reaches the limit. The reference is integer arithmetic on the typed digits.
+TEST(ScaleToWhole, EveryDecimalOfUpToFourPlacesOverOneKeepsItsValue) {
+    for (int places = 1; places <= 4; ++places) {
+        std::int64_t power = 1;
+        for (int i = 0; i < places; ++i) power *= 10;
+        for (std::int64_t digits = 1; digits < 10 * power; ++digits) {
+            std::string text = std::to_string(digits + 10 * power).substr(1);  // zero-padded
+            text.insert(text.size() - static_cast<std::size_t>(places), ".");
+            const kelmora::Scaled s = scaleToWhole(readValue(text), 1);
+            ASSERT_EQ(s.status, Scale::whole) << text;
+            const std::int64_t g = std::gcd(digits, power);
+            const std::uint64_t f = kelmora::gcf(s.num, s.den);
+            ASSERT_EQ(s.num / static_cast<std::int64_t>(f), digits / g) << text;
+            ASSERT_EQ(s.den / static_cast<std::int64_t>(f), power / g) << text;
+        }
+    }
+}
+
+// Every pair of two-place decimals keeps its ratio, also when one of the two
+// is among those whose products never become whole on their own.
+TEST(ScaleToWhole, EveryPairOfTwoPlaceDecimalsKeepsItsRatio) {
+    for (int a = 1; a < 100; ++a) {
+        for (int b = 1; b < 100; ++b) {
+            const std::string x = a < 10 ? "0.0" + std::to_string(a) : "0." + std::to_string(a);
+            const std::string y = b < 10 ? "0.0" + std::to_string(b) : "0." + std::to_string(b);
+            const kelmora::Scaled s = scaleToWhole(readValue(x), readValue(y));
+            ASSERT_EQ(s.status, Scale::whole) << x << " over " << y;
+            ASSERT_TRUE(s.scaled) << x << " over " << y;
+            ASSERT_EQ(s.num * b, s.den * a) << x << " over " << y;
+        }
+    }
+}
+
+}  // namespace
