@@ -11,6 +11,11 @@ int main() {
     // to nearest, every exception masked.
     std::fesetenv(FE_DFL_ENV);
 
+    // The program uses only the C++ streams, so they may keep buffers of their
+    // own instead of going through C's stdio a character at a time; the ties
+    // and flushes below decide what shows when.
+    std::ios::sync_with_stdio(false);
+
     // Whatever the environment says, numbers use "." and no digit grouping.
     std::locale::global(std::locale::classic());
     std::cin.imbue(std::locale::classic());

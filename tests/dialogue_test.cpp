@@ -63,97 +63,132 @@ TEST_P(Dialogue, WritesExactlyTheseBytes) {
     EXPECT_EQ(both.exitStatus, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reports, Dialogue, testing::Values(
-    DialogueCase{"WholeNumbers", "12\n18\n",
-                 {O(report("  The Greatest Common Factor: 6\n  answer: 2/3\n")), O(end)}},
+const DialogueCase reportCases[] = {
+    DialogueCase{
+        "WholeNumbers", "12\n18\n", {O(report("  The Greatest Common Factor: 6\n  answer: 2/3\n")), O(end)}},
     DialogueCase{"Coprime", "7\n13\n", {O(report("  No reduction possible\n  answer: 7/13\n")), O(end)}},
-    DialogueCase{"DenominatorOneIsNotWritten", "4\n4\n5\n1\n",
+    DialogueCase{"DenominatorOneIsNotWritten",
+                 "4\n4\n5\n1\n",
                  {O(report("  The Greatest Common Factor: 4\n  answer: 1\n")),
                   O(report("  No reduction possible\n  answer: 5\n")), O(end)}},
-    DialogueCase{"ExponentNotation", "1e3\n10\n",
+    DialogueCase{"ExponentNotation",
+                 "1e3\n10\n",
                  {O(report("  The Greatest Common Factor: 10\n  answer: 100\n")), O(end)}},
-    DialogueCase{"Decimals", "0.5\n1\n1.5\n2.25\n1\n0.5\n",
-                 {O(report("  New Fractional: 5/10\n  The Greatest Common Factor: 5\n  answer: 1/2\n")),
-                  O(report("  New Fractional: 150/225\n  The Greatest Common Factor: 75\n  answer: 2/3\n")),
-                  O(report("  New Fractional: 10/5\n  The Greatest Common Factor: 5\n  answer: 2\n")),
-                  O(end)}},
-    DialogueCase{"ScaledButNotReducible", "0.1\n1\n",
+    DialogueCase{
+        "Decimals",
+        "0.5\n1\n1.5\n2.25\n1\n0.5\n",
+        {O(report("  New Fractional: 5/10\n  The Greatest Common Factor: 5\n  answer: 1/2\n")),
+         O(report("  New Fractional: 150/225\n  The Greatest Common Factor: 75\n  answer: 2/3\n")),
+         O(report("  New Fractional: 10/5\n  The Greatest Common Factor: 5\n  answer: 2\n")), O(end)}},
+    DialogueCase{"ScaledButNotReducible",
+                 "0.1\n1\n",
                  {O(report("  New Fractional: 1/10\n  No reduction possible\n  answer: 1/10\n")), O(end)}},
-    DialogueCase{"BothNumbersOnOneLine", "12 18\n",
+    DialogueCase{"BothNumbersOnOneLine",
+                 "12 18\n",
                  {O(report("  The Greatest Common Factor: 6\n  answer: 2/3\n")), O(end)}},
-    DialogueCase{"EmptyLinesAreSkipped", "\n   \n\t12\n\n \n18\n",
+    DialogueCase{"EmptyLinesAreSkipped",
+                 "\n   \n\t12\n\n \n18\n",
                  {O(report("  The Greatest Common Factor: 6\n  answer: 2/3\n")), O(end)}},
-    DialogueCase{"Signs", "+5 +10\n3 -6\n-4 -6\n-2 4\n6 -3\n-0.5 1\n0.5 -1\n",
-                 {O(report("  The Greatest Common Factor: 5\n  answer: 1/2\n")),
-                  O(report("  The Greatest Common Factor: 3\n  answer: -1/2\n")),
-                  O(report("  The Greatest Common Factor: 2\n  answer: 2/3\n")),
-                  O(report("  The Greatest Common Factor: 2\n  answer: -1/2\n")),
-                  O(report("  The Greatest Common Factor: 3\n  answer: -2\n")),
-                  O(report("  New Fractional: -5/10\n  The Greatest Common Factor: 5\n  answer: -1/2\n")),
-                  O(report("  New Fractional: 5/-10\n  The Greatest Common Factor: 5\n  answer: -1/2\n")),
-                  O(end)}},
-    DialogueCase{"TwoToThe63", "-9223372036854775808 -9223372036854775808\n1 -9223372036854775808\n"
-                               "-9223372036854775808 -1\n",
+    DialogueCase{
+        "Signs",
+        "+5 +10\n3 -6\n-4 -6\n-2 4\n6 -3\n-0.5 1\n0.5 -1\n",
+        {O(report("  The Greatest Common Factor: 5\n  answer: 1/2\n")),
+         O(report("  The Greatest Common Factor: 3\n  answer: -1/2\n")),
+         O(report("  The Greatest Common Factor: 2\n  answer: 2/3\n")),
+         O(report("  The Greatest Common Factor: 2\n  answer: -1/2\n")),
+         O(report("  The Greatest Common Factor: 3\n  answer: -2\n")),
+         O(report("  New Fractional: -5/10\n  The Greatest Common Factor: 5\n  answer: -1/2\n")),
+         O(report("  New Fractional: 5/-10\n  The Greatest Common Factor: 5\n  answer: -1/2\n")), O(end)}},
+    DialogueCase{"TwoToThe63",
+                 "-9223372036854775808 -9223372036854775808\n1 -9223372036854775808\n"
+                 "-9223372036854775808 -1\n",
                  {O(report("  The Greatest Common Factor: 9223372036854775808\n  answer: 1\n")),
                   O(report("  No reduction possible\n  answer: -1/9223372036854775808\n")),
                   O(report("  No reduction possible\n  answer: 9223372036854775808\n")), O(end)}},
-    DialogueCase{"LargeCoprimePair", "999999999999999989 1000000000000000000\n",
-                 {O(report("  No reduction possible\n  answer: 999999999999999989/1000000000000000000\n")),
-                  O(end)}},
-    DialogueCase{"ZeroNumerator", "0 5\n0 1\n0 0.5\n-0 -5\n1e-5000 5\n",
+    DialogueCase{
+        "LargeCoprimePair",
+        "999999999999999989 1000000000000000000\n",
+        {O(report("  No reduction possible\n  answer: 999999999999999989/1000000000000000000\n")), O(end)}},
+    DialogueCase{"ZeroNumerator",
+                 "0 5\n0 1\n0 0.5\n-0 -5\n1e-5000 5\n",
                  {O(report("  The Greatest Common Factor: 5\n  answer: 0\n")),
                   O(report("  No reduction possible\n  answer: 0\n")),
                   O(report("  New Fractional: 0/5\n  The Greatest Common Factor: 5\n  answer: 0\n")),
                   O(report("  The Greatest Common Factor: 5\n  answer: 0\n")),
-                  O(report("  The Greatest Common Factor: 5\n  answer: 0\n")), O(end)}}));
+                  O(report("  The Greatest Common Factor: 5\n  answer: 0\n")), O(end)}},
+};
+INSTANTIATE_TEST_SUITE_P(Reports, Dialogue, testing::ValuesIn(reportCases));
 
-INSTANTIATE_TEST_SUITE_P(Limit, Dialogue, testing::Values(
-    DialogueCase{"DecimalsTheProductsNeverMakeWhole", "0.01 1\n0.24 1\n5 0.01\n",
+const DialogueCase limitCases[] = {
+    DialogueCase{"DecimalsTheProductsNeverMakeWhole",
+                 "0.01 1\n0.24 1\n5 0.01\n",
                  {O(report("  New Fractional: 1/100\n  No reduction possible\n  answer: 1/100\n")),
                   O(report("  New Fractional: 24/100\n  The Greatest Common Factor: 4\n  answer: 6/25\n")),
                   O(report("  New Fractional: 500/1\n  No reduction possible\n  answer: 500\n")), O(end)}},
-    DialogueCase{"TooManyDigits", "1e19 1\n9223372036854775808 1\n1e18 0.5\n0.333333333333333333333 1\n",
-                 {O(num + den), E(tooMany), O(num + den), E(tooMany), O(num + den), E(tooMany),
-                  O(num + den), E(tooMany), O(end)}},
+    DialogueCase{"TooManyDigits",
+                 "1e19 1\n9223372036854775808 1\n1e18 0.5\n0.333333333333333333333 1\n",
+                 {O(num + den), E(tooMany), O(num + den), E(tooMany), O(num + den), E(tooMany), O(num + den),
+                  E(tooMany), O(end)}},
     // The rest of the line is not discarded: 2 and 4 are read next.
-    DialogueCase{"TooManyDigitsKeepsTheLine", "1e19 1 2 4\n",
-                 {O(num + den), E(tooMany), O(report("  The Greatest Common Factor: 2\n  answer: 1/2\n")),
-                  O(end)}}));
+    DialogueCase{
+        "TooManyDigitsKeepsTheLine",
+        "1e19 1 2 4\n",
+        {O(num + den), E(tooMany), O(report("  The Greatest Common Factor: 2\n  answer: 1/2\n")), O(end)}},
+};
+INSTANTIATE_TEST_SUITE_P(Limit, Dialogue, testing::ValuesIn(limitCases));
 
-INSTANTIATE_TEST_SUITE_P(ZeroDenominator, Dialogue, testing::Values(
-    DialogueCase{"EveryZero", "5\n0\n5\n-0\n5\n0.0\n5\n1e-5000\n0\n0\n",
-                 {O(num + den), E(zeroDen), O(num + den), E(zeroDen), O(num + den), E(zeroDen),
-                  O(num + den), E(zeroDen), O(num + den), E(zeroDen), O(end)}},
-    DialogueCase{"KeepsTheLine", "5 0 7 14\n",
-                 {O(num + den), E(zeroDen), O(report("  The Greatest Common Factor: 7\n  answer: 1/2\n")),
-                  O(end)}}));
+const DialogueCase zeroDenominatorCases[] = {
+    DialogueCase{"EveryZero",
+                 "5\n0\n5\n-0\n5\n0.0\n5\n1e-5000\n0\n0\n",
+                 {O(num + den), E(zeroDen), O(num + den), E(zeroDen), O(num + den), E(zeroDen), O(num + den),
+                  E(zeroDen), O(num + den), E(zeroDen), O(end)}},
+    DialogueCase{
+        "KeepsTheLine",
+        "5 0 7 14\n",
+        {O(num + den), E(zeroDen), O(report("  The Greatest Common Factor: 7\n  answer: 1/2\n")), O(end)}},
+};
+INSTANTIATE_TEST_SUITE_P(ZeroDenominator, Dialogue, testing::ValuesIn(zeroDenominatorCases));
 
-INSTANTIATE_TEST_SUITE_P(Complaints, Dialogue, testing::Values(
-    DialogueCase{"Letters", "abc\n7 13\n",
+const DialogueCase complaintCases[] = {
+    DialogueCase{"Letters",
+                 "abc\n7 13\n",
                  {O(num), E(stupid), O(report("  No reduction possible\n  answer: 7/13\n")), O(end)}},
     DialogueCase{"SlashDropsTheNumerator", "3/4\n", {O(num + den), E(stupid), O(end)}},
-    DialogueCase{"LettersAfterTheDenominator", "12\n18abc\n",
+    DialogueCase{"LettersAfterTheDenominator",
+                 "12\n18abc\n",
                  {O(report("  The Greatest Common Factor: 6\n  answer: 2/3\n")), O(num), E(stupid), O(end)}},
-    DialogueCase{"LongLineTakesTwoDiscards", std::string(300, 'x') + "\n",
+    DialogueCase{"LongLineTakesTwoDiscards",
+                 std::string(300, 'x') + "\n",
                  {O(num), E(stupid), O(num), E(stupid), O(end)}},
-    DialogueCase{"LineOf256IsOneDiscard", std::string(256, 'x') + "\n7 13\n",
+    DialogueCase{"LineOf256IsOneDiscard",
+                 std::string(256, 'x') + "\n7 13\n",
                  {O(num), E(stupid), O(report("  No reduction possible\n  answer: 7/13\n")), O(end)}},
-    DialogueCase{"ValueTooLarge", "1e5000\n2\n4\n",
+    DialogueCase{"ValueTooLarge",
+                 "1e5000\n2\n4\n",
                  {O(num), E(stupid), O(report("  The Greatest Common Factor: 2\n  answer: 1/2\n")), O(end)}},
-    DialogueCase{"DanglingExponent", "1\n1e\n1\n1e+\n", {O(num + den), E(stupid), O(num + den), E(stupid), O(end)}},
-    DialogueCase{"LoneSignAndPoint", "-\n.\n+.e1\n", {O(num), E(stupid), O(num), E(stupid), O(num), E(stupid), O(end)}},
-    DialogueCase{"NoNamedValues", "inf\nnan\n0x10 1\n",
-                 {O(num), E(stupid), O(num), E(stupid), O(num + den), E(stupid), O(end)}}));
+    DialogueCase{
+        "DanglingExponent", "1\n1e\n1\n1e+\n", {O(num + den), E(stupid), O(num + den), E(stupid), O(end)}},
+    DialogueCase{"LoneSignAndPoint",
+                 "-\n.\n+.e1\n",
+                 {O(num), E(stupid), O(num), E(stupid), O(num), E(stupid), O(end)}},
+    DialogueCase{"NoNamedValues",
+                 "inf\nnan\n0x10 1\n",
+                 {O(num), E(stupid), O(num), E(stupid), O(num + den), E(stupid), O(end)}},
+};
+INSTANTIATE_TEST_SUITE_P(Complaints, Dialogue, testing::ValuesIn(complaintCases));
 
 // Input that ends with no line end, or at once.
-INSTANTIATE_TEST_SUITE_P(EndOfInput, Dialogue, testing::Values(
+const DialogueCase endOfInputCases[] = {
     DialogueCase{"Empty", "", {O(end)}},
     DialogueCase{"OnlyWhiteSpace", " \n\t\n", {O(end)}},
     DialogueCase{"AfterTheNumerator", "12", {O(num + den + "\n")}},
-    DialogueCase{"AfterTheDenominator", "12\n18",
+    DialogueCase{"AfterTheDenominator",
+                 "12\n18",
                  {O(report("  The Greatest Common Factor: 6\n  answer: 2/3\n")), O(end)}},
     DialogueCase{"LettersAtTheEnd", "abc", {O(num), E(stupid), O(end)}},
     DialogueCase{"DanglingExponentAtTheEnd", "1e", {O(num), E(stupid), O(end)}},
-    DialogueCase{"DenominatorMissingAfterALine", "12\n", {O(num + den + "\n")}}));
+    DialogueCase{"DenominatorMissingAfterALine", "12\n", {O(num + den + "\n")}},
+};
+INSTANTIATE_TEST_SUITE_P(EndOfInput, Dialogue, testing::ValuesIn(endOfInputCases));
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST_P(GcfTable, GivesTheFactorInEitherOrder) {
     EXPECT_EQ(gcf(c.second, c.first), c.want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positive, GcfTable, testing::Values(
+const GcfCase positivePairs[] = {
     GcfCase{12, 18, 6},
     GcfCase{7, 13, 1},
     GcfCase{75, 100, 25},
@@ -47,10 +47,12 @@ INSTANTIATE_TEST_SUITE_P(Positive, GcfTable, testing::Values(
     GcfCase{999999999989, 1000000000000, 1},
     GcfCase{999999999999999989, 1000000000000000000, 1},
     GcfCase{int64Max, int64Max, static_cast<std::uint64_t>(int64Max)},
-    GcfCase{9223372036854775806, 4611686018427387903, 4611686018427387903}));
+    GcfCase{9223372036854775806, 4611686018427387903, 4611686018427387903},
+};
+INSTANTIATE_TEST_SUITE_P(Positive, GcfTable, testing::ValuesIn(positivePairs));
 
 // Signs never reach the factor, and -2^63 keeps its exact magnitude.
-INSTANTIATE_TEST_SUITE_P(Negative, GcfTable, testing::Values(
+const GcfCase negativePairs[] = {
     GcfCase{3, -6, 3},
     GcfCase{-4, -6, 2},
     GcfCase{-2, 4, 2},
@@ -59,14 +61,14 @@ INSTANTIATE_TEST_SUITE_P(Negative, GcfTable, testing::Values(
     GcfCase{int64Min, 1, 1},
     GcfCase{int64Min, 6, 2},
     GcfCase{int64Min, int64Max, 1},
-    GcfCase{int64Min, -4611686018427387904, 4611686018427387904}));
+    GcfCase{int64Min, -4611686018427387904, 4611686018427387904},
+};
+INSTANTIATE_TEST_SUITE_P(Negative, GcfTable, testing::ValuesIn(negativePairs));
 
-INSTANTIATE_TEST_SUITE_P(Zero, GcfTable, testing::Values(
-    GcfCase{0, 5, 5},
-    GcfCase{0, -5, 5},
-    GcfCase{0, 1, 1},
-    GcfCase{0, int64Min, twoTo63},
-    GcfCase{0, 0, 0}));
+const GcfCase zeroPairs[] = {
+    GcfCase{0, 5, 5}, GcfCase{0, -5, 5}, GcfCase{0, 1, 1}, GcfCase{0, int64Min, twoTo63}, GcfCase{0, 0, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Zero, GcfTable, testing::ValuesIn(zeroPairs));
 
 // The descending search, written out plainly, is the reference for every
 // pair of small positive values.
@@ -109,7 +111,7 @@ TEST_P(ReduceTable, DividesByTheFactorAndNormalisesTheSign) {
     EXPECT_EQ(r.den, c.wantDen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signs, ReduceTable, testing::Values(
+const ReduceCase signedFractions[] = {
     ReduceCase{150, 225, false, 2, 3},
     ReduceCase{3, -6, true, 1, 2},
     ReduceCase{-4, -6, false, 2, 3},
@@ -122,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(Signs, ReduceTable, testing::Values(
     ReduceCase{1, int64Min, true, 1, twoTo63},
     ReduceCase{int64Min, -1, false, twoTo63, 1},
     ReduceCase{int64Min, 1, true, twoTo63, 1},
-    ReduceCase{int64Max, int64Min, true, static_cast<std::uint64_t>(int64Max), twoTo63}));
+    ReduceCase{int64Max, int64Min, true, static_cast<std::uint64_t>(int64Max), twoTo63},
+};
+INSTANTIATE_TEST_SUITE_P(Signs, ReduceTable, testing::ValuesIn(signedFractions));
 
 TEST(Reduce, LeavesTheMagnitudesForAZeroFactor) {
     const kelmora::Reduced r = reduce(0, 0, 0);

@@ -5,9 +5,9 @@
 #include <string>
 
 struct Transcript {
-    std::string out;     // standard output alone (or both streams, when merged)
-    std::string err;     // standard error alone (empty when merged)
-    int exitStatus = -1; // -1 when the program did not exit by itself
+    std::string out;      // standard output alone (or both streams, when merged)
+    std::string err;      // standard error alone (empty when merged)
+    int exitStatus = -1;  // -1 when the program did not exit by itself
     bool timedOut = false;
 };
 

@@ -43,7 +43,7 @@ constexpr Scale ok = Scale::whole;
 
 // Pairs the multiplication by ten finishes: the count of steps and the
 // rounding of every product decide the result.
-INSTANTIATE_TEST_SUITE_P(Steps, ScaleTable, testing::Values(
+const ScaleCase stepCases[] = {
     ScaleCase{"12", "18", ok, 12, 18, false},
     ScaleCase{"0.5", "0.25", ok, 50, 25, true},
     ScaleCase{"0.1", "1", ok, 1, 10, true},
@@ -66,11 +66,13 @@ INSTANTIATE_TEST_SUITE_P(Steps, ScaleTable, testing::Values(
     // Rounding decides: these end one step later or earlier than their
     // shortest decimal has places, which only the stepwise products give.
     ScaleCase{"656.237780006843149", "1", ok, 6562377800068431489, 10000000000000000, true},
-    ScaleCase{"8849687167261310.4115", "1", ok, 8849687167261310412, 1000, true}));
+    ScaleCase{"8849687167261310.4115", "1", ok, 8849687167261310412, 1000, true},
+};
+INSTANTIATE_TEST_SUITE_P(Steps, ScaleTable, testing::ValuesIn(stepCases));
 
 // Pairs that leave the 64-bit range before both are whole: the decimals as
 // typed are scaled exactly instead, when they fit.
-INSTANTIATE_TEST_SUITE_P(Limit, ScaleTable, testing::Values(
+const ScaleCase limitCases[] = {
     ScaleCase{"0.01", "1", ok, 1, 100, true},
     ScaleCase{"0.24", "1", ok, 24, 100, true},
     ScaleCase{"5", "0.01", ok, 500, 1, true},
@@ -87,13 +89,17 @@ INSTANTIATE_TEST_SUITE_P(Limit, ScaleTable, testing::Values(
     ScaleCase{"1e18", "0.5", Scale::beyondLimit, 0, 0, false},
     ScaleCase{"0.333333333333333333333", "1", Scale::beyondLimit, 0, 0, false},
     ScaleCase{"1e-4000", "1", Scale::beyondLimit, 0, 0, false},
-    ScaleCase{"1e4000", "1", Scale::beyondLimit, 0, 0, false}));
+    ScaleCase{"1e4000", "1", Scale::beyondLimit, 0, 0, false},
+};
+INSTANTIATE_TEST_SUITE_P(Limit, ScaleTable, testing::ValuesIn(limitCases));
 
-INSTANTIATE_TEST_SUITE_P(ZeroDenominator, ScaleTable, testing::Values(
+const ScaleCase zeroDenominatorCases[] = {
     ScaleCase{"1", "0", Scale::zeroDenominator, 0, 0, false},
     ScaleCase{"1", "-0", Scale::zeroDenominator, 0, 0, false},
     ScaleCase{"0", "0.0", Scale::zeroDenominator, 0, 0, false},
-    ScaleCase{"0.01", "1e-5000", Scale::zeroDenominator, 0, 0, false}));
+    ScaleCase{"0.01", "1e-5000", Scale::zeroDenominator, 0, 0, false},
+};
+INSTANTIATE_TEST_SUITE_P(ZeroDenominator, ScaleTable, testing::ValuesIn(zeroDenominatorCases));
 
 TEST(ScaleToWhole, RefusesValuesThatAreNotFinite) {
     constexpr long double inf = std::numeric_limits<long double>::infinity();
@@ -111,7 +117,8 @@ TEST(ScaleToWhole, RefusesValuesThatAreNotFinite) {
 TEST(ScaleToWhole, EveryDecimalOfUpToFourPlacesOverOneKeepsItsValue) {
     for (int places = 1; places <= 4; ++places) {
         std::int64_t power = 1;
-        for (int i = 0; i < places; ++i) power *= 10;
+        for (int i = 0; i < places; ++i)
+            power *= 10;
         for (std::int64_t digits = 1; digits < 10 * power; ++digits) {
             std::string text = std::to_string(digits + 10 * power).substr(1);  // zero-padded
             text.insert(text.size() - static_cast<std::size_t>(places), ".");

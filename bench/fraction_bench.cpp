@@ -1,0 +1,107 @@
+// Cost of one call of the arithmetic, per kind of input, the worst included.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <limits>
+#include <locale>
+#include <sstream>
+#include <string>
+
+#include "fraction.hpp"
+
+namespace {
+
+long double read(const char* text) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    long double v = 0;
+    in >> v;
+    return v;
+}
+
+struct GcfPair {
+    const char* name;
+    std::int64_t first;
+    std::int64_t second;
+};
+
+constexpr std::int64_t int64Min = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t int64Max = std::numeric_limits<std::int64_t>::max();
+
+const GcfPair gcfPairs[] = {
+    {"small 12,18", 12, 18},
+    {"small 7,13", 7, 13},
+    {"1e12 coprime", 999999999989, 1000000000000},
+    {"1e12 common factor", 123456789012, 987654321012},
+    {"1e18 coprime", 999999999999999989, 1000000000000000000},
+    {"fibonacci 7540113804746346429,4660046610375530309", 7540113804746346429, 4660046610375530309},
+    {"2^63 corner -2^63,-2^63", int64Min, int64Min},
+    {"2^63 corner -2^63,2^63-1", int64Min, int64Max},
+    {"negative -4,-6", -4, -6},
+};
+
+struct ScalePair {
+    const char* name;
+    const char* num;
+    const char* den;
+};
+
+const ScalePair scalePairs[] = {
+    {"integers 12 over 18", "12", "18"},
+    {"integers 1e18 over 7", "1e18", "7"},
+    {"1 place 1.5 over 2.5", "1.5", "2.5"},
+    {"2 places 3.14 over 1", "3.14", "1"},
+    {"3 places 0.125 over 1", "0.125", "1"},
+    {"4 places 1.0625 over 3.5", "1.0625", "3.5"},
+    {"6 places 123.456789 over 1", "123.456789", "1"},
+    {"exponent 1.5e-3 over 2e2", "1.5e-3", "2e2"},
+    {"limit rescued 0.24 over 1", "0.24", "1"},
+    {"limit rescued 5 over 0.01", "5", "0.01"},
+    {"limit rescued 0.0001 over 1", "0.0001", "1"},
+    {"too many digits 1e19 over 1", "1e19", "1"},
+    {"too many digits 1e18 over 0.5", "1e18", "0.5"},
+    {"too many digits 0.333333333333333333333 over 1", "0.333333333333333333333", "1"},
+    {"zero denominator 1 over 0", "1", "0"},
+    {"worst 1e-30 over 1e-30", "1e-30", "1e-30"},
+    {"worst 0 over 1e-4000", "0", "1e-4000"},
+    {"worst 4e-4951 over 1", "4e-4951", "1"},
+};
+
+void registerAll() {
+    for (const GcfPair& p : gcfPairs) {
+        benchmark::RegisterBenchmark((std::string("gcf/") + p.name).c_str(), [p](benchmark::State& state) {
+            std::int64_t a = p.first;
+            std::int64_t b = p.second;
+            for (auto _ : state) {
+                benchmark::DoNotOptimize(a);
+                benchmark::DoNotOptimize(b);
+                benchmark::DoNotOptimize(kelmora::gcf(a, b));
+            }
+        });
+    }
+    for (const ScalePair& p : scalePairs) {
+        const long double num = read(p.num);
+        const long double den = read(p.den);
+        benchmark::RegisterBenchmark((std::string("scaleToWhole/") + p.name).c_str(),
+                                     [num, den](benchmark::State& state) {
+                                         long double n = num;
+                                         long double d = den;
+                                         for (auto _ : state) {
+                                             benchmark::DoNotOptimize(n);
+                                             benchmark::DoNotOptimize(d);
+                                             benchmark::DoNotOptimize(kelmora::scaleToWhole(n, d));
+                                         }
+                                     });
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
