@@ -1,7 +1,6 @@
 // Any two extended values through the arithmetic. The first byte chooses how
-// the rest becomes two values: as typed text ("0.24 1"), or as the raw bits of
-// two extended values, which reaches infinities, NaN and subnormals.
-#include <cmath>
+// the rest becomes two values: as typed text ("0.24 1"), or as the raw parts
+// of two extended values, which reaches infinities and subnormals.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,61 +10,58 @@
 #include <string>
 
 #include "check.hpp"
-#include "decimal.hpp"
-#include "decimal_reference.hpp"
+#include "extended_reference.hpp"
 #include "fraction.hpp"
+#include "reader.hpp"
 
 namespace {
 
-// A valid extended value from ten bytes: the explicit integer bit of the
-// significand is made to agree with the exponent, as every real value has it.
-long double fromBits(const std::uint8_t* p) {
-    std::uint64_t significand = 0;
+// A value from ten bytes: eight of significand, two of sign and exponent.
+kelmora::Extended fromBytes(const std::uint8_t* p) {
+    kelmora::Parts parts;
+    std::memcpy(&parts.significand, p, 8);
     std::uint16_t signAndExponent = 0;
-    std::memcpy(&significand, p, 8);
     std::memcpy(&signAndExponent, p + 8, 2);
-    const std::uint64_t integerBit = std::uint64_t{1} << 63;
-    significand = (signAndExponent & 0x7fff) == 0 ? significand & ~integerBit : significand | integerBit;
-    long double v = 0;
-    std::memcpy(&v, &significand, 8);
-    std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &signAndExponent, 2);
-    return v;
+    parts.negative = (signAndExponent & 0x8000) != 0;
+    parts.exponent = signAndExponent & 0x7fff;
+    return kelmora::fromParts(parts);
 }
 
-bool fromText(const std::uint8_t* data, std::size_t size, long double& num, long double& den) {
+bool fromText(const std::uint8_t* data, std::size_t size, kelmora::Extended& num, kelmora::Extended& den) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     in.imbue(std::locale::classic());
-    return static_cast<bool>(in >> num >> den);
+    return static_cast<bool>(kelmora::readValue(kelmora::readValue(in, num), den));
 }
 
 std::uint64_t magnitude(std::int64_t v) {
     return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
 }
 
-int signOf(long double v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+int signOf(kelmora::Extended v) { return kelmora::isZero(v) ? 0 : (kelmora::isNegative(v) ? -1 : 1); }
 int signOf(std::int64_t v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
-void checkShortestDecimal(long double v) {
-    const reference::Expected want = reference::fromText(v);
+void checkShortestDecimal(kelmora::Extended v) {
+    kelmora::Decimal want;
+    const bool wantFits = reference::shortest(kelmora::partsOf(v), want);
     kelmora::Decimal got;
     const bool fits = kelmora::shortestDecimal(v, got);
-    FUZZ_CHECK(fits == want.fits);
+    FUZZ_CHECK(fits == wantFits);
     if (!fits) return;
-    FUZZ_CHECK(got.negative == want.decimal.negative);
-    FUZZ_CHECK(got.digits == want.decimal.digits);
-    FUZZ_CHECK(got.exponent == want.decimal.exponent);
+    FUZZ_CHECK(got.negative == want.negative);
+    FUZZ_CHECK(got.digits == want.digits);
+    FUZZ_CHECK(got.exponent == want.exponent);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    long double num = 0;
-    long double den = 0;
+    kelmora::Extended num;
+    kelmora::Extended den;
     if (data[0] == 'b') {
         if (size < 21) return 0;
-        num = fromBits(data + 1);
-        den = fromBits(data + 11);
+        num = fromBytes(data + 1);
+        den = fromBytes(data + 11);
     } else if (!fromText(data + 1, size - 1, num, den)) {
         return 0;
     }
@@ -73,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkShortestDecimal(den);
 
     const kelmora::Scaled s = kelmora::scaleToWhole(num, den);
-    FUZZ_CHECK((s.status == kelmora::Scale::zeroDenominator) == (den == 0));
+    FUZZ_CHECK((s.status == kelmora::Scale::zeroDenominator) == kelmora::isZero(den));
     if (s.status != kelmora::Scale::whole) return 0;
 
     // The scaled pair keeps the signs, and is the pair itself when unscaled.
@@ -81,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(signOf(s.num) == signOf(num));
     FUZZ_CHECK(signOf(s.den) == signOf(den));
     if (!s.scaled) {
-        FUZZ_CHECK(static_cast<long double>(s.num) == num);
-        FUZZ_CHECK(static_cast<long double>(s.den) == den);
+        FUZZ_CHECK(kelmora::isWhole(num) && s.num == kelmora::toWhole(num));
+        FUZZ_CHECK(kelmora::isWhole(den) && s.den == kelmora::toWhole(den));
     }
 
     // The factor divides both; the reduced pair is coprime with the same ratio.

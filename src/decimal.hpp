@@ -1,10 +1,38 @@
-// The shortest decimal that stands for an extended value: the digits someone
-// most likely typed to get it.
+// Decimal numbers as plain values: the text of a number as it was typed,
+// bounded in size, and the short decimal that stands for an extended value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kelmora {
+
+// A decimal number as read: value = (negative ? -1 : 1) * 0.d1d2d3... * 10^exponent,
+// where d1 is the first non-zero digit typed. Only the first maxDigits
+// significant digits are kept; `dropped` tells whether a non-zero digit came
+// after them. The nearest extended value of any text is decided by its first
+// 11,520 or so significant digits and whether anything non-zero follows (the
+// format's halfway points have no more digits than that), so this loses
+// nothing. With no digit kept (count 0) the value is a zero.
+struct DecimalText {
+    static constexpr std::size_t maxDigits = 12000;
+    // Exponents beyond this make every non-zero value an infinity or a zero.
+    static constexpr std::int64_t exponentLimit = 100000;
+
+    bool negative = false;
+    std::size_t count = 0;
+    char digits[maxDigits];  // '1'..'9' first, then '0'..'9'
+    bool dropped = false;
+    std::int64_t exponent = 0;  // within +-exponentLimit
+};
+
+// The longest text textOf writes.
+constexpr std::size_t maxTextSize = DecimalText::maxDigits + 32;
+
+// Writes the number as "[-]0.DIGITS[1]e[-]EXP" followed by a NUL, for a
+// correctly rounding conversion; a dropped non-zero digit becomes a final 1,
+// which rounds as any non-zero remainder would. Returns the length.
+std::size_t textOf(const DecimalText& t, char (&out)[maxTextSize]);
 
 // value = (negative ? -1 : 1) * digits * 10^exponent, with no trailing zero in
 // digits (zero is digits 0, exponent 0).
@@ -14,15 +42,15 @@ struct Decimal {
     int exponent = 0;
 };
 
-// The decimal with the fewest significant digits that reads back as v (of two
-// such, the nearer), as std::to_chars writes it. False when v is not finite,
-// or when that decimal, even with no places, stands for a whole number beyond
-// 2^63 in magnitude (1e19, or twenty significant digits): then no scaling of
-// it by ten fits a 64-bit whole number. Decimals of up to 27 places are found
-// with a few exact divisions; others go through std::to_chars.
-bool shortestDecimal(long double v, Decimal& out);
+// Decimal digits with the trailing zeros moved into the exponent.
+void dropTrailingZeros(Decimal& d);
+
+// Whether the decimal, brought to a whole number by dropping its places,
+// stands for a magnitude of at most 2^63; if not, no scaling of it by ten
+// fits a 64-bit whole number.
+bool fitsWhole(const Decimal& d);
 
 // d * 10^places as a 64-bit whole number, if it is one and fits.
-bool toWhole(const Decimal& d, int places, std::int64_t& out);
+bool wholeOf(const Decimal& d, int places, std::int64_t& out);
 
 }  // namespace kelmora

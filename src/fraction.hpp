@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "extended.hpp"
+
 namespace kelmora {
 
 // What became of a numerator and a denominator handed to scaleToWhole.
@@ -26,7 +28,7 @@ struct Scaled {
 // the pair is taken as the shortest decimals that read back as the two values,
 // brought to whole numbers by the smallest common power of ten; if even those
 // do not fit, the status is beyondLimit.
-Scaled scaleToWhole(long double num, long double den);
+Scaled scaleToWhole(Extended num, Extended den);
 
 // Greatest common divisor of the magnitudes of the two arguments. Never
 // negative; exact for -2^63, whose magnitude needs the unsigned range.

@@ -1,33 +1,47 @@
 // Kelmora: reduces fractions typed at the console to lowest terms.
 
-#include <cfenv>
-#include <iostream>
-#include <locale>
+#include <unistd.h>
 
+#include <cfenv>
+#include <istream>
+#include <locale>
+#include <ostream>
+
+#include "console.hpp"
 #include "dialogue.hpp"
 
 int main() {
-    // The scaling relies on the default x87 state: 64-bit precision, rounding
-    // to nearest, every exception masked.
+    // The native arithmetic relies on the default floating-point state: on
+    // x86, 64-bit precision, rounding to nearest, every exception masked.
     std::fesetenv(FE_DFL_ENV);
 
-    // The program uses only the C++ streams, so they may keep buffers of their
-    // own instead of going through C's stdio a character at a time; the ties
-    // and flushes below decide what shows when.
-    std::ios::sync_with_stdio(false);
+    // On a terminal standard output goes out line by line; into a pipe or a
+    // file it goes out in blocks, and before every read that may wait for
+    // input, so whoever drives the program sees each prompt before it waits.
+    const bool console = isatty(STDOUT_FILENO) == 1;
+    static char outSpace[1 << 16];
+    static char inSpace[1 << 16];
+    static char errSpace[1 << 10];
+    kelmora::OutBuf outBuf(STDOUT_FILENO, outSpace, sizeof outSpace, console, kelmora::OnFailure::stop);
+    kelmora::OutBuf errBuf(STDERR_FILENO, errSpace, sizeof errSpace, false, kelmora::OnFailure::ignore);
+    std::ostream out(&outBuf);
+    std::ostream err(&errBuf);
+    kelmora::InBuf inBuf(STDIN_FILENO, inSpace, sizeof inSpace, out);
+    std::istream in(&inBuf);
 
     // Whatever the environment says, numbers use "." and no digit grouping.
-    std::locale::global(std::locale::classic());
-    std::cin.imbue(std::locale::classic());
-    std::cout.imbue(std::locale::classic());
-    std::cerr.imbue(std::locale::classic());
+    for (std::ios* s :
+         {static_cast<std::ios*>(&in), static_cast<std::ios*>(&out), static_cast<std::ios*>(&err)})
+        s->imbue(std::locale::classic());
 
-    // Every read flushes the prompt first; standard error flushes standard
-    // output before it writes and is flushed after every write, so both
-    // streams show in the order written, also on one console.
-    std::cin.tie(&std::cout);
-    std::cerr.tie(&std::cout);
-    std::cerr.setf(std::ios::unitbuf);
+    // Standard error flushes standard output before it writes and is flushed
+    // after every write, so both streams show in the order written, also on
+    // one console. On a terminal every read flushes the prompt as well.
+    err.tie(&out);
+    err.setf(std::ios::unitbuf);
+    if (console) in.tie(&out);
 
-    return kelmora::run(std::cin, std::cout, std::cerr);
+    const int status = kelmora::run(in, out, err);
+    out.flush();
+    return status;
 }

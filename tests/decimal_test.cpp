@@ -1,35 +1,42 @@
-// The shortest decimal of an extended value, against std::to_chars's text.
+// The shortest decimal of an extended value, against the exact reference.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <random>
 #include <string>
 
-#include "decimal.hpp"
-#include "decimal_reference.hpp"
+#include "extended.hpp"
+#include "extended_reference.hpp"
 #include "read_value.hpp"
 
 using kelmora::Decimal;
-using kelmora::shortestDecimal;
-using reference::Expected;
-using reference::fromText;
+using kelmora::Parts;
 
 namespace {
 
-void expectSame(long double v) {
-    const Expected want = fromText(v);
+void expectSame(Parts p) {
+    Decimal want;
+    const bool wantFits = reference::shortest(kelmora::canonical(p), want);
     Decimal got;
-    const bool fits = shortestDecimal(v, got);
-    ASSERT_EQ(fits, want.fits) << static_cast<double>(v);
+    const bool fits = kelmora::shortestDecimal(kelmora::fromParts(p), got);
+    const std::string value =
+        std::to_string(p.negative) + " " + std::to_string(p.exponent) + " " + std::to_string(p.significand);
+    ASSERT_EQ(fits, wantFits) << value;
     if (!fits) return;
-    EXPECT_EQ(got.negative, want.decimal.negative) << static_cast<double>(v);
-    EXPECT_EQ(got.digits, want.decimal.digits) << static_cast<double>(v);
-    EXPECT_EQ(got.exponent, want.decimal.exponent) << static_cast<double>(v);
+    EXPECT_EQ(got.negative, want.negative) << value;
+    EXPECT_EQ(got.digits, want.digits) << value;
+    EXPECT_EQ(got.exponent, want.exponent) << value;
 }
 
-TEST(ShortestDecimal, MatchesToCharsOnTypedDecimals) {
+void expectSame(const std::string& text) {
+    SCOPED_TRACE(text);
+    expectSame(kelmora::partsOf(readValue(text)));
+}
+
+constexpr std::uint16_t largestExponent = Parts::infinite - 1;
+constexpr std::uint64_t allOnes = ~std::uint64_t{0};
+
+TEST(ShortestDecimal, MatchesTheReferenceOnTypedDecimals) {
     for (const char* text : {"0",
                              "-0",
                              "1",
@@ -55,20 +62,19 @@ TEST(ShortestDecimal, MatchesToCharsOnTypedDecimals) {
                              "1.18973149535723176502e+4932",
                              "656.237780006843149",
                              "0.0000000000000000000000000001"}) {
-        SCOPED_TRACE(text);
-        expectSame(readValue(text));
+        expectSame(text);
     }
-    for (long double v :
-         {std::numeric_limits<long double>::infinity(), -std::numeric_limits<long double>::infinity(),
-          std::numeric_limits<long double>::quiet_NaN(), std::numeric_limits<long double>::denorm_min(),
-          std::numeric_limits<long double>::min(), std::numeric_limits<long double>::max()}) {
-        expectSame(v);
+    // The infinities, the smallest subnormal, the smallest normal value, the largest value.
+    for (const Parts p :
+         {Parts{false, Parts::infinite, 0}, Parts{true, Parts::infinite, 0}, Parts{false, 0, 1},
+          Parts{false, 1, Parts::integerBit}, Parts{false, largestExponent, allOnes}}) {
+        expectSame(p);
     }
 }
 
 // Decimals as people type them: up to 19 significant digits, anywhere from
 // 28 places to none.
-TEST(ShortestDecimal, MatchesToCharsOnRandomDecimals) {
+TEST(ShortestDecimal, MatchesTheReferenceOnRandomDecimals) {
     std::mt19937_64 rng(2026);
     for (int i = 0; i < 200000; ++i) {
         const auto digits = rng() % 19 + 1;
@@ -78,29 +84,27 @@ TEST(ShortestDecimal, MatchesToCharsOnRandomDecimals) {
         const auto exponent = static_cast<int>(rng() % 48) - 30;
         text += "e" + std::to_string(exponent);
         if (rng() % 2 != 0) text.insert(0, "-");
-        SCOPED_TRACE(text);
-        expectSame(readValue(text));
+        expectSame(text);
     }
 }
 
 // Arbitrary values between 2^-100 and 2^70, most of which need all their
-// digits: this is where two candidates could meet near 2^63.
-TEST(ShortestDecimal, MatchesToCharsOnRandomBitPatterns) {
+// digits: this is where two candidates could meet near 2^63. Powers of two,
+// where the values that read back reach further above than below, among them.
+TEST(ShortestDecimal, MatchesTheReferenceOnRandomBitPatterns) {
     std::mt19937_64 rng(63);
     for (int i = 0; i < 200000; ++i) {
-        const auto exponent = static_cast<int>(rng() % 171) - 100;
-        const std::uint64_t significand = rng() | (std::uint64_t{1} << 63);
-        const long double v = std::ldexp(static_cast<long double>(significand), exponent - 63);
-        expectSame(rng() % 2 != 0 ? v : -v);
+        const auto exponent = static_cast<std::uint16_t>(16383 - 100 + rng() % 171);
+        const std::uint64_t significand = i % 8 == 0 ? Parts::integerBit : rng();
+        expectSame(Parts{rng() % 2 != 0, exponent, significand});
     }
-    // Just around 2^63, where the range of whole numbers ends.
-    for (long double v = 0x1p63L; v > 0x1p63L - 64; v = std::nextafter(v, 0.0L)) {
-        expectSame(v);
-        expectSame(-v);
-    }
-    for (long double v = 0x1p63L; v < 0x1p63L + 64; v = std::nextafter(v, 0x1p64L)) {
-        expectSame(v);
-        expectSame(-v);
+    // Just below and above 2^63, where the range of whole numbers ends.
+    constexpr std::uint16_t twoTo63 = 16383 + 63;
+    for (std::uint64_t k = 0; k < 64; ++k) {
+        for (const bool negative : {false, true}) {
+            expectSame(Parts{negative, twoTo63 - 1, allOnes - k});
+            expectSame(Parts{negative, twoTo63, Parts::integerBit + k});
+        }
     }
 }
 

@@ -1,0 +1,111 @@
+#include "console.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace kelmora {
+namespace {
+
+// "kelmora: write error: No space left on device", then exit status 1 at once:
+// nothing is left that could be written, and the failure must not pass for
+// success.
+[[noreturn]] void stop(const char* what, int error) {
+    const std::string message = std::string("kelmora: ") + what + " error: " + std::strerror(error) + "\n";
+    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, message.data(), message.size());
+    std::_Exit(1);
+}
+
+// Waits until fd is ready, for a descriptor set not to block.
+void await(int fd, short events) {
+    pollfd p{fd, events, 0};
+    ::poll(&p, 1, -1);
+}
+
+}  // namespace
+
+OutBuf::OutBuf(int fd, char* buffer, std::size_t size, bool byLines, OnFailure onFailure)
+    : fd_(fd), buffer_(buffer), size_(size), byLines_(byLines), onFailure_(onFailure) {
+    if (!byLines_) setp(buffer_, buffer_ + size_);
+}
+
+// Writes all that the buffer holds.
+bool OutBuf::drain() {
+    const char* p = buffer_;
+    const char* end = byLines_ ? buffer_ + pending_ : pptr();
+    while (p < end && !failed_) {
+        const ssize_t n = ::write(fd_, p, static_cast<std::size_t>(end - p));
+        if (n >= 0) {
+            p += n;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            await(fd_, POLLOUT);
+        } else if (errno != EINTR) {
+            if (onFailure_ == OnFailure::stop) stop("write", errno);
+            failed_ = true;
+        }
+    }
+    pending_ = 0;
+    if (!byLines_) setp(buffer_, buffer_ + size_);
+    return !failed_;
+}
+
+bool OutBuf::append(const char* s, std::size_t n) {
+    bool lineEnd = false;
+    while (n > 0) {
+        if (pending_ == size_ && !drain()) return false;
+        const std::size_t part = std::min(n, size_ - pending_);
+        std::memcpy(buffer_ + pending_, s, part);
+        lineEnd = lineEnd || std::memchr(s, '\n', part) != nullptr;
+        pending_ += part;
+        s += part;
+        n -= part;
+    }
+    return !lineEnd || drain();
+}
+
+OutBuf::int_type OutBuf::overflow(int_type c) {
+    if (failed_) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof()))
+        return sync() == 0 ? traits_type::not_eof(c) : traits_type::eof();
+    const char ch = traits_type::to_char_type(c);
+    if (byLines_) return append(&ch, 1) ? c : traits_type::eof();
+    if (!drain()) return traits_type::eof();
+    *pptr() = ch;
+    pbump(1);
+    return c;
+}
+
+std::streamsize OutBuf::xsputn(const char* s, std::streamsize n) {
+    if (byLines_) return append(s, static_cast<std::size_t>(n)) ? n : 0;
+    return std::streambuf::xsputn(s, n);
+}
+
+int OutBuf::sync() { return drain() ? 0 : -1; }
+
+InBuf::InBuf(int fd, char* buffer, std::size_t size, std::ostream& flushFirst)
+    : fd_(fd), buffer_(buffer), size_(size), flushFirst_(flushFirst) {}
+
+InBuf::int_type InBuf::underflow() {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    flushFirst_.flush();
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer_, size_);
+        if (n > 0) {
+            setg(buffer_, buffer_, buffer_ + n);
+            return traits_type::to_int_type(*gptr());
+        }
+        if (n == 0) return traits_type::eof();
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            await(fd_, POLLIN);
+        } else if (errno != EINTR) {
+            stop("read", errno);
+        }
+    }
+}
+
+}  // namespace kelmora

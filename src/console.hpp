@@ -1,0 +1,59 @@
+// The program's standard streams on the system's file descriptors, buffered
+// the way C's stdio buffers them, with every read and write checked.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <streambuf>
+
+namespace kelmora {
+
+// What a stream does when the system refuses a write or a read.
+enum class OnFailure {
+    stop,    // say so on standard error ("kelmora: write error: ...") and exit with status 1
+    ignore,  // drop the text and leave the stream failed (for standard error, which has nowhere to say it)
+};
+
+// Output to a file descriptor through a buffer. By lines: the buffer goes out
+// after every line end written (a terminal). By blocks: when it is full and
+// when the stream is flushed.
+class OutBuf : public std::streambuf {
+public:
+    OutBuf(int fd, char* buffer, std::size_t size, bool byLines, OnFailure onFailure);
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    int sync() override;
+
+private:
+    bool drain();
+    bool append(const char* s, std::size_t n);
+
+    int fd_;
+    char* buffer_;
+    std::size_t size_;
+    std::size_t pending_ = 0;  // by lines: what the buffer holds (by blocks the put area says)
+    bool byLines_;
+    OnFailure onFailure_;
+    bool failed_ = false;
+};
+
+// Input from a file descriptor through a buffer. Before every read from the
+// system (the moment the program may wait for input) it flushes `flushFirst`,
+// so that whatever was written to it shows first.
+class InBuf : public std::streambuf {
+public:
+    InBuf(int fd, char* buffer, std::size_t size, std::ostream& flushFirst);
+
+protected:
+    int_type underflow() override;
+
+private:
+    int fd_;
+    char* buffer_;
+    std::size_t size_;
+    std::ostream& flushFirst_;
+};
+
+}  // namespace kelmora

@@ -1,0 +1,24 @@
+// Reading a number typed in plain or exponent notation, as the formatted
+// extraction of a long double reads it in the classic locale: the same
+// characters consumed and left, the same nearest value, the same failures and
+// stream state. Unlike that extraction it keeps no more of a number than its
+// value can depend on, so no input, however long, makes it hold more memory.
+#pragma once
+
+#include <iosfwd>
+
+#include "extended.hpp"
+
+namespace kelmora {
+
+// Skips white space (flushing the tied stream first, as any formatted read
+// does), then consumes the longest prefix that can continue a number:
+// [+-] digits [. digits] [(e|E) [+-] digits], with the exponent mark taken only
+// after a digit. Fails (failbit, v = 0) when that prefix holds no digit or ends
+// in an exponent mark with no digit after it, and (failbit, v = the largest
+// value with the sign) when the nearest value is an infinity. A value below
+// the format's range is read as a subnormal or a zero. Sets eofbit when the
+// input ended while reading.
+std::istream& readValue(std::istream& in, Extended& v);
+
+}  // namespace kelmora
