@@ -5,8 +5,11 @@ Generates fractions (a third of them with decimals), pipes them through the
 program and through an equivalent Python loop, in the same run, and prints
 both rates and their ratio. Usage: bench/bulk.py [PROGRAM] [COUNT]
 """
+import os
 import random
+import shutil
 import subprocess
+import tempfile
 import sys
 import time
 
@@ -38,15 +41,43 @@ def make_input(count, seed=7):
 
 
 def timed(cmd, data, runs=3):
+    """Best of `runs`: the input from a file, the output into a pipe read at
+    once, as a shell pipeline would run it. Standard error must stay empty."""
     best = None
     output = b""
-    for _ in range(runs):
-        start = time.perf_counter()
-        done = subprocess.run(cmd, input=data, stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True)
-        elapsed = time.perf_counter() - start
-        best = elapsed if best is None else min(best, elapsed)
-        output = done.stdout
+    with tempfile.TemporaryFile() as source:
+        source.write(data)
+        for _ in range(runs):
+            source.seek(0)
+            with tempfile.TemporaryFile() as err:
+                start = time.perf_counter()
+                proc = subprocess.Popen(cmd, stdin=source, stdout=subprocess.PIPE, stderr=err)
+                output = proc.stdout.read()
+                status = proc.wait()
+                elapsed = time.perf_counter() - start
+                err.seek(0)
+                if status != 0 or err.read():
+                    sys.exit(f"{cmd[0]} failed (status {status}) or complained")
+            best = elapsed if best is None else min(best, elapsed)
     return best, output
+
+
+def system_calls(program, data):
+    """The program's read and write calls for the whole input, counted by
+    strace where it is installed."""
+    if shutil.which("strace") is None:
+        return None
+    with tempfile.TemporaryDirectory() as tmp:
+        report = os.path.join(tmp, "calls")
+        subprocess.run(["strace", "-c", "-e", "trace=read,write", "-o", report, program],
+                       input=data, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        calls = {}
+        with open(report) as f:
+            for line in f:
+                fields = line.split()
+                if fields and fields[-1] in ("read", "write"):
+                    calls[fields[-1]] = int(fields[3])
+        return calls
 
 
 def main():
@@ -66,6 +97,9 @@ def main():
     print(f"kelmora:   {ours:.3f} s  {count / ours:,.0f} fractions/s")
     print(f"python:    {theirs:.3f} s  {count / theirs:,.0f} fractions/s")
     print(f"ratio:     {theirs / ours:.2f}x")
+    calls = system_calls(program, data)
+    if calls is not None:
+        print(f"kelmora's system calls: {calls.get('write', 0):,} write, {calls.get('read', 0):,} read")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,12 @@
 #include "dialogue.hpp"
 
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <istream>
+#include <iterator>
 #include <ostream>
+#include <string_view>
 
 #include "fraction.hpp"
 #include "reader.hpp"
@@ -18,23 +22,54 @@ enum class Read { value, bad, end };
 // streams see to it that the prompt shows before the program waits for input.
 Read ask(std::istream& in, std::ostream& out, const char* prompt, Extended& v) {
     out << prompt;
-    in >> std::ws;
-    if (!in || in.eof()) return Read::end;
+    if (!std::istream::sentry(in)) return Read::end;  // skips the white space
     return readValue(in, v) ? Read::value : Read::bad;
+}
+
+// The text of a report, put together before it is written at once.
+struct Text {
+    char data[256];
+    std::size_t size = 0;
+};
+
+void add(Text& t, std::string_view s) {
+    std::memcpy(t.data + t.size, s.data(), s.size());
+    t.size += s.size();
+}
+
+void add(Text& t, std::int64_t n) {
+    t.size = static_cast<std::size_t>(std::to_chars(t.data + t.size, std::end(t.data), n).ptr - t.data);
+}
+void add(Text& t, std::uint64_t n) {
+    t.size = static_cast<std::size_t>(std::to_chars(t.data + t.size, std::end(t.data), n).ptr - t.data);
 }
 
 void writeReport(std::ostream& out, const Scaled& s) {
     const std::uint64_t factor = gcf(s.num, s.den);
-    if (s.scaled) out << "  New Fractional: " << s.num << '/' << s.den << '\n';
+    Text t;
+    if (s.scaled) {
+        add(t, "  New Fractional: ");
+        add(t, s.num);
+        add(t, "/");
+        add(t, s.den);
+        add(t, "\n");
+    }
     if (factor == 1) {
-        out << "  No reduction possible\n";
+        add(t, "  No reduction possible\n");
     } else {
-        out << "  The Greatest Common Factor: " << factor << '\n';
+        add(t, "  The Greatest Common Factor: ");
+        add(t, factor);
+        add(t, "\n");
     }
     const Reduced r = reduce(s.num, s.den, factor);
-    out << "  answer: " << (r.negative ? "-" : "") << r.num;
-    if (r.den != 1) out << '/' << r.den;
-    out << "\n\n";
+    add(t, r.negative ? "  answer: -" : "  answer: ");
+    add(t, r.num);
+    if (r.den != 1) {
+        add(t, "/");
+        add(t, r.den);
+    }
+    add(t, "\n\n");
+    out.write(t.data, static_cast<std::streamsize>(t.size));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <stdint.h>  // NOLINT(modernize-deprecated-headers): before mpfr.h, for its intmax_t functions
 
 #include <mpfr.h>
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -10,6 +12,15 @@ namespace kelmora::soft {
 namespace {
 
 constexpr mpfr_prec_t precision = 64;
+static_assert(GMP_NUMB_BITS == 64, "a 64-bit significand is taken as one limb");
+
+constexpr auto powersOfFive = [] {
+    std::array<std::uint64_t, 28> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 5;
+    return p;
+}();
 constexpr int significandShift = 16446;  // value = significand * 2^(exponent - 16446)
 
 // A working value of 64 bits on the stack: MPFR allocates nothing for it.
@@ -51,18 +62,39 @@ Parts store(mpfr_srcptr r) {
         return p;
     }
     if (mpfr_zero_p(r) != 0) return p;
-    const mpfr_exp_t e = mpfr_get_exp(r);  // |r| = f * 2^e, f in [1/2, 1)
+    // At 64 bits the significand is one limb, its top bit set: |r| = limb * 2^(e - 64).
+    const mpfr_exp_t e = mpfr_get_exp(r);
     const mpfr_exp_t biased = e + significandShift - 64;
-    KELMORA_VALUE(m);
-    mpfr_abs(m, r, MPFR_RNDN);
+    const auto limb =
+        static_cast<std::uint64_t>(*static_cast<const mp_limb_t*>(mpfr_custom_get_significand(r)));
     if (biased >= 1) {
         p.exponent = static_cast<std::uint16_t>(biased);
-        mpfr_mul_2si(m, m, 64 - e, MPFR_RNDN);
+        p.significand = limb;
     } else {
-        mpfr_mul_2si(m, m, significandShift - 1, MPFR_RNDN);
+        // A subnormal: the bits below the format's last place are zero.
+        p.significand = limb >> (1 - biased);
     }
-    p.significand = mpfr_get_uj(m, MPFR_RNDZ);  // exact: m is a whole number below 2^64
     return p;
+}
+
+// digits * 10^power as the format's nearest value, when both factors are
+// exact at 64 bits (at most 19 digits, at most 27 places either way: 10^27 =
+// 5^27 * 2^27 with 5^27 < 2^64), so one rounding gives the nearest value.
+// False otherwise.
+bool readShort(bool negative, std::uint64_t digits, std::int64_t power, Parts& out) {
+    constexpr std::int64_t exactPowers = 27;
+    if (power < -exactPowers || power > exactPowers) return false;
+    useFormatRange();
+    KELMORA_VALUE(r);
+    KELMORA_VALUE(scale);
+    const auto places = static_cast<std::size_t>(power < 0 ? -power : power);
+    mpfr_set_uj_2exp(scale, powersOfFive[places], static_cast<intmax_t>(places),
+                     MPFR_RNDN);        // 10^places, exact
+    mpfr_set_uj(r, digits, MPFR_RNDN);  // exact
+    fit(r, power < 0 ? mpfr_div(r, r, scale, MPFR_RNDN) : mpfr_mul(r, r, scale, MPFR_RNDN));
+    if (negative) mpfr_neg(r, r, MPFR_RNDN);
+    out = store(r);
+    return true;
 }
 
 // Reads the text as the format's nearest value.
@@ -77,23 +109,65 @@ bool sameValue(const Parts& a, const Parts& b) {
     return a.negative == b.negative && a.exponent == b.exponent && a.significand == b.significand;
 }
 
-// The n-digit decimal that v (positive) rounds to in the given direction.
-Decimal digitsOf(mpfr_srcptr v, int n, mpfr_rnd_t direction) {
-    char text[32];
-    mpfr_exp_t e = 0;
-    mpfr_get_str(text, &e, 10, static_cast<std::size_t>(n), v, direction);
-    Decimal d;
-    std::from_chars(text, text + n, d.digits);
-    d.exponent = static_cast<int>(e) - n;
-    return d;
+// The first significant digits of v (positive), truncated: v = 0.DIGITS... * 10^exponent.
+struct Expansion {
+    static constexpr int size = 25;  // six more than the longest decimal tried
+    char digits[size + 1];
+    mpfr_exp_t exponent = 0;
+    bool exact = false;  // nothing non-zero follows the digits
+};
+
+Expansion expand(mpfr_srcptr v) {
+    Expansion x;
+    char up[Expansion::size + 1];
+    mpfr_exp_t upExponent = 0;
+    mpfr_get_str(x.digits, &x.exponent, 10, Expansion::size, v, MPFR_RNDZ);
+    mpfr_get_str(up, &upExponent, 10, Expansion::size, v, MPFR_RNDU);
+    x.exact = upExponent == x.exponent && std::strcmp(up, x.digits) == 0;
+    return x;
+}
+
+// The n-digit decimals next to v, from its expansion: the one below (or v
+// itself), the one above, and whether the one above is the nearer (ties to
+// the even one).
+struct Neighbours {
+    Decimal below;
+    Decimal above;
+    bool aboveIsNearer = false;
+};
+
+Neighbours neighboursOf(const Expansion& x, int n) {
+    Neighbours r;
+    std::from_chars(x.digits, x.digits + n, r.below.digits);
+    r.below.exponent = static_cast<int>(x.exponent) - n;
+    const char* rest = x.digits + n;
+    const char* end = x.digits + Expansion::size;
+    const bool moreAfterFirst =
+        !x.exact || std::find_if(rest + 1, end, [](char c) { return c != '0'; }) != end;
+    r.above = r.below;
+    if (*rest != '0' || moreAfterFirst) ++r.above.digits;
+    r.aboveIsNearer = *rest > '5' || (*rest == '5' && (moreAfterFirst || r.below.digits % 2 == 1));
+    return r;
 }
 
 bool readsBack(const Decimal& d, const Parts& target) {
-    char text[48];
-    char* p = std::to_chars(text, text + 24, d.digits).ptr;
-    *p++ = 'e';
-    *std::to_chars(p, text + sizeof text - 1, d.exponent).ptr = '\0';
-    return sameValue(read(text), target);
+    Parts p;
+    if (!readShort(false, d.digits, d.exponent, p)) {
+        char text[48];
+        char* end = std::to_chars(text, text + 24, d.digits).ptr;
+        *end++ = 'e';
+        *std::to_chars(end, text + sizeof text - 1, d.exponent).ptr = '\0';
+        p = read(text);
+    }
+    return sameValue(p, target);
+}
+
+// The digits of a text of at most 19 of them, as a number.
+std::uint64_t numberOf(const DecimalText& t) {
+    std::uint64_t n = 0;
+    for (std::size_t i = 0; i < t.count; ++i)
+        n = n * 10 + static_cast<std::uint64_t>(t.digits[i] - '0');
+    return n;
 }
 
 bool same(const Decimal& a, const Decimal& b) { return a.digits == b.digits && a.exponent == b.exponent; }
@@ -101,9 +175,13 @@ bool same(const Decimal& a, const Decimal& b) { return a.digits == b.digits && a
 }  // namespace
 
 bool fromText(const DecimalText& t, Extended& out) {
-    char text[maxTextSize];
-    textOf(t, text);
-    const Parts p = read(text);
+    Parts p;
+    if (t.count > 19 || t.dropped ||
+        !readShort(t.negative, numberOf(t), t.exponent - static_cast<std::int64_t>(t.count), p)) {
+        char text[maxTextSize];
+        textOf(t, text);
+        p = read(text);
+    }
     if (p.exponent == Parts::infinite) return false;
     out.parts = p;
     return true;
@@ -163,14 +241,16 @@ bool shortestDecimal(Extended x, Decimal& out) {
     load(v, target);
     // Whatever reads back as a value of 2^64 or more is far above 2^63.
     if (mpfr_cmp_ui_2exp(v, 1, 64) >= 0) return false;
+    const Expansion expansion = expand(v);
     for (int n = 1; n <= 19; ++n) {
-        const Decimal nearest = digitsOf(v, n, MPFR_RNDN);
-        Decimal found = nearest;
-        bool ok = readsBack(nearest, target);
-        if (!ok) {
-            const Decimal below = digitsOf(v, n, MPFR_RNDD);
-            found = same(below, nearest) ? digitsOf(v, n, MPFR_RNDU) : below;
-            ok = !same(found, nearest) && readsBack(found, target);
+        const Neighbours next = neighboursOf(expansion, n);
+        const Decimal& nearer = next.aboveIsNearer ? next.above : next.below;
+        const Decimal& farther = next.aboveIsNearer ? next.below : next.above;
+        Decimal found = nearer;
+        bool ok = readsBack(nearer, target);
+        if (!ok && !same(farther, nearer)) {
+            found = farther;
+            ok = readsBack(farther, target);
         }
         if (!ok) continue;
         found.negative = x.parts.negative;

@@ -13,9 +13,7 @@
 #include <chrono>
 #include <string>
 
-#ifndef KELMORA_BINARY
-#error "KELMORA_BINARY must name the program under test"
-#endif
+#include "run_program.hpp"
 
 namespace {
 
@@ -40,7 +38,7 @@ protected:
         pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
         ASSERT_GE(pid_, 0);
         if (pid_ == 0) {
-            execl(KELMORA_BINARY, KELMORA_BINARY, static_cast<char*>(nullptr));
+            execProgram();
             _exit(127);
         }
     }

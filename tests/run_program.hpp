@@ -1,16 +1,67 @@
-// Runs the built program as a child process with its standard streams on
-// pipes, feeding it the given input and collecting what it writes.
+// Runs the built program as a child process, with its standard streams on
+// pipes (or on files, or closed), feeding it input and collecting what it
+// writes. Where the program is built for another processor, it runs under the
+// emulator the build names.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <string>
+
+// Replaces the calling (child) process with the program; returns only if that fails.
+void execProgram();
+
+// The program's input: head, then fillCount copies of fill, then tail, so
+// that inputs of hundreds of megabytes need not be held.
+struct Input {
+    Input(std::string text = {}) : head(std::move(text)) {}  // NOLINT(google-explicit-constructor)
+    Input(std::string h, std::size_t count, char c, std::string t)
+        : head(std::move(h)), fillCount(count), fill(c), tail(std::move(t)) {}
+
+    std::string head;
+    std::size_t fillCount = 0;
+    char fill = ' ';
+    std::string tail;
+
+    std::size_t size() const { return head.size() + fillCount + tail.size(); }
+};
+
+// Where the child's standard streams go. By default each is a pipe of its own.
+struct Wiring {
+    bool merged = false;               // standard error on standard output's pipe, keeping their order
+    const char* inputFile = nullptr;   // standard input opened from this path instead
+    const char* outputFile = nullptr;  // standard output opened (for writing) on this path instead
+    bool inputClosed = false;          // no standard input at all
+    bool outputClosed = false;         // no standard output at all
+    bool readerGoesAway = false;       // the reading end of standard output is closed at once
+    long fileSizeLimit = -1;           // if not negative, the largest file the program may write
+};
 
 struct Transcript {
     std::string out;      // standard output alone (or both streams, when merged)
     std::string err;      // standard error alone (empty when merged)
     int exitStatus = -1;  // -1 when the program did not exit by itself
+    int signal = 0;       // the signal that ended it, if one did
+    long peakKb = 0;      // its largest resident memory, in kilobytes
     bool timedOut = false;
 };
 
-// With merged set, standard output and standard error share one pipe, so the
-// order in which the two streams were written is kept.
-Transcript runProgram(const std::string& input, bool merged);
+Transcript runProgram(const Input& input, const Wiring& setup);
+
+inline Transcript runProgram(const std::string& input, bool merged) {
+    Wiring setup;
+    setup.merged = merged;
+    return runProgram(Input(input), setup);
+}
+
+// A running program with its standard input and (merged) output on pipes, for
+// a test that converses with it.
+struct Child {
+    pid_t pid = -1;
+    int in = -1;   // writes the program's standard input
+    int out = -1;  // reads its standard output (and standard error, merged)
+    int err = -1;  // reads its standard error, unless merged
+};
+
+Child spawnProgram(const Wiring& setup);

@@ -1,0 +1,57 @@
+// Inputs far longer than any number needs: a number of 200 million digits, one
+// behind 50 million leading zeros, a line of 200 million letters. Each is
+// answered as a short input would be, while the program's peak resident
+// memory (as the system counts it for the child) stays small.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run_program.hpp"
+
+namespace {
+
+constexpr std::size_t digits = 200'000'000;
+constexpr std::size_t zeros = 50'000'000;
+constexpr std::size_t letters = 200'000'000;
+
+// What the same program holds for an input of a few bytes; the long inputs
+// may add to it only what a 64 KiB buffer or two and the kept digits take.
+long baselineKb() {
+    static const long kb = runProgram(Input("1 2\n"), Wiring{}).peakKb;
+    return kb;
+}
+constexpr long allowedGrowthKb = 4 * 1024;
+
+void expectAnswer(const Transcript& t, const std::string& answer) {
+    ASSERT_FALSE(t.timedOut);
+    EXPECT_EQ(t.exitStatus, 0);
+    const std::string tail = answer + "\n\nEnter numerator: \n";
+    ASSERT_GE(t.out.size(), tail.size());
+    EXPECT_EQ(t.out.substr(t.out.size() - tail.size()), tail);
+    EXPECT_LT(t.peakKb, baselineKb() + allowedGrowthKb) << "baseline " << baselineKb() << " KB";
+    std::printf("peak resident memory: %ld KB (%ld KB for a short input)\n", t.peakKb, baselineKb());
+}
+
+TEST(LongInput, NumberOf200MillionDigits) {
+    // 1.000... over 4: whole as it is, so it is not scaled.
+    const Transcript t = runProgram(Input("1.", digits, '0', " 4\n"), Wiring{});
+    EXPECT_EQ(t.err, "");
+    expectAnswer(t, "  No reduction possible\n  answer: 1/4");
+}
+
+TEST(LongInput, NumberBehind50MillionLeadingZeros) {
+    const Transcript t = runProgram(Input("", zeros, '0', "3 6\n"), Wiring{});
+    EXPECT_EQ(t.err, "");
+    expectAnswer(t, "  The Greatest Common Factor: 3\n  answer: 1/2");
+}
+
+TEST(LongInput, LineOf200MillionLetters) {
+    // Each complaint discards 256 letters, so 781,250 of them clear the line.
+    const Transcript t = runProgram(Input("", letters, 'x', "\n1 2\n"), Wiring{});
+    const std::string complaint = "don't be stupid ...\n\n";
+    EXPECT_EQ(t.err.size(), complaint.size() * (letters / 256));
+    EXPECT_EQ(t.err.substr(0, complaint.size()), complaint);
+    expectAnswer(t, "  No reduction possible\n  answer: 1/2");
+}
+
+}  // namespace
