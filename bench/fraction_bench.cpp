@@ -1,22 +1,70 @@
-// Cost of one call of the arithmetic, per kind of input, the worst included.
+// Cost of one call of the arithmetic, per kind of input, the worst included,
+// and of reading one number, beside the standard extraction of a long double.
+// Built once for each implementation of the extended format.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <istream>
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "fraction.hpp"
+#include "reader.hpp"
 
 namespace {
 
-long double read(const char* text) {
+#if KELMORA_SOFT_EXTENDED
+const std::string implementation = "mpfr/";
+#else
+const std::string implementation = "native/";
+#endif
+
+kelmora::Extended read(const char* text) {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
-    long double v = 0;
-    in >> v;
+    kelmora::Extended v;
+    kelmora::readValue(in, v);
     return v;
+}
+
+// A stream over a text that is read again and again without copying it.
+class TextBuf : public std::streambuf {
+public:
+    explicit TextBuf(std::string text) : text_(std::move(text)) {}
+    void rewind() { setg(text_.data(), text_.data(), text_.data() + text_.size()); }
+
+private:
+    std::string text_;
+};
+
+struct ReadText {
+    const char* name;
+    std::string text;
+};
+
+const ReadText readTexts[] = {
+    {"integer 12", "12 "},
+    {"two places 0.24", "0.24 "},
+    {"six places 123.456789", "123.456789 "},
+    {"exponent 1e-30", "1e-30 "},
+    {"19 digits 656.237780006843149", "656.237780006843149 "},
+    {"subnormal 4e-4951", "4e-4951 "},
+    {"1000 digits", std::string(1000, '7') + " "},
+};
+
+template <typename Read>
+void readBenchmark(benchmark::State& state, const std::string& text, Read read) {
+    TextBuf buf(text);
+    std::istream in(&buf);
+    in.imbue(std::locale::classic());
+    for (auto _ : state) {
+        buf.rewind();
+        in.clear();
+        read(in);
+    }
 }
 
 struct GcfPair {
@@ -68,24 +116,43 @@ const ScalePair scalePairs[] = {
 };
 
 void registerAll() {
+    for (const ReadText& t : readTexts) {
+        benchmark::RegisterBenchmark((implementation + "read/ours/" + t.name).c_str(),
+                                     [t](benchmark::State& state) {
+                                         readBenchmark(state, t.text, [](std::istream& in) {
+                                             kelmora::Extended v;
+                                             benchmark::DoNotOptimize(kelmora::readValue(in, v));
+                                             benchmark::DoNotOptimize(v);
+                                         });
+                                     });
+        benchmark::RegisterBenchmark((implementation + "read/standard/" + t.name).c_str(),
+                                     [t](benchmark::State& state) {
+                                         readBenchmark(state, t.text, [](std::istream& in) {
+                                             long double v = 0;
+                                             benchmark::DoNotOptimize(in >> v);
+                                             benchmark::DoNotOptimize(v);
+                                         });
+                                     });
+    }
     for (const GcfPair& p : gcfPairs) {
-        benchmark::RegisterBenchmark((std::string("gcf/") + p.name).c_str(), [p](benchmark::State& state) {
-            std::int64_t a = p.first;
-            std::int64_t b = p.second;
-            for (auto _ : state) {
-                benchmark::DoNotOptimize(a);
-                benchmark::DoNotOptimize(b);
-                benchmark::DoNotOptimize(kelmora::gcf(a, b));
-            }
-        });
+        benchmark::RegisterBenchmark((implementation + "gcf/" + p.name).c_str(),
+                                     [p](benchmark::State& state) {
+                                         std::int64_t a = p.first;
+                                         std::int64_t b = p.second;
+                                         for (auto _ : state) {
+                                             benchmark::DoNotOptimize(a);
+                                             benchmark::DoNotOptimize(b);
+                                             benchmark::DoNotOptimize(kelmora::gcf(a, b));
+                                         }
+                                     });
     }
     for (const ScalePair& p : scalePairs) {
-        const long double num = read(p.num);
-        const long double den = read(p.den);
-        benchmark::RegisterBenchmark((std::string("scaleToWhole/") + p.name).c_str(),
+        const kelmora::Extended num = read(p.num);
+        const kelmora::Extended den = read(p.den);
+        benchmark::RegisterBenchmark((implementation + "scaleToWhole/" + p.name).c_str(),
                                      [num, den](benchmark::State& state) {
-                                         long double n = num;
-                                         long double d = den;
+                                         kelmora::Extended n = num;
+                                         kelmora::Extended d = den;
                                          for (auto _ : state) {
                                              benchmark::DoNotOptimize(n);
                                              benchmark::DoNotOptimize(d);

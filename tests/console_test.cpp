@@ -3,11 +3,10 @@
 // both streams and the terminal's echo of what was typed) must match exactly.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -34,13 +33,22 @@ struct Step {
 
 class Console : public testing::Test {
 protected:
+    // The program in a session of its own, with a new terminal as its
+    // controlling terminal and all three standard streams.
     void SetUp() override {
-        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            execProgram();
-            _exit(127);
-        }
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(master_, 0);
+        ASSERT_EQ(grantpt(master_), 0);
+        ASSERT_EQ(unlockpt(master_), 0);
+        const std::string terminal = ptsname(master_);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, terminal.c_str(), O_RDWR, 0);
+        posix_spawn_file_actions_adddup2(&actions, 0, 1);
+        posix_spawn_file_actions_adddup2(&actions, 0, 2);
+        pid_ = startProgram(actions, true);
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_GT(pid_, 0);
     }
 
     void TearDown() override {

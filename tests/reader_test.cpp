@@ -73,8 +73,11 @@ TEST_P(Reading, ConsumesAndConvertsAsTheStandardExtraction) {
     long double standard = 0;
     theirs >> standard;
 
+    // Which values are too large is the extended format's matter (the
+    // standard extraction's long double may be wider); the rest is the
+    // standard's own on every platform.
     EXPECT_EQ(ours.fail(), c.outcome != Outcome::value);
-    EXPECT_EQ(ours.fail(), theirs.fail());
+    if (c.outcome == Outcome::bad) EXPECT_TRUE(theirs.fail());
     EXPECT_EQ(ours.eof(), theirs.eof());
     EXPECT_FALSE(ours.bad());
     const std::string left = rest(ours);

@@ -1,5 +1,7 @@
 #include "run_program.hpp"
 
+#include <spawn.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #ifndef KELMORA_BINARY
@@ -60,23 +63,13 @@ void feed(int& fd, const Input& input, std::size_t& written) {
     if (written == input.size()) closeFd(fd);
 }
 
-// Puts path (or nothing) on the descriptor `target` of this process.
-void place(const char* path, int flags, int target) {
-    const int fd = open(path, flags, 0644);
-    if (fd < 0) _exit(126);
-    dup2(fd, target);
-    close(fd);
-}
-
 }  // namespace
 
-void execProgram() {
-    // The program keeps the default action of a broken pipe, as a shell gives it.
-    signal(SIGPIPE, SIG_DFL);
+pid_t startProgram(const posix_spawn_file_actions_t& actions, bool newSession) {
     std::vector<std::string> words;
     const std::string emulator = KELMORA_EMULATOR;
     for (std::size_t start = 0; start < emulator.size();) {
-        std::size_t end = emulator.find(';', start);
+        std::size_t end = emulator.find('|', start);
         if (end == std::string::npos) end = emulator.size();
         if (end > start) words.push_back(emulator.substr(start, end - start));
         start = end + 1;
@@ -86,36 +79,54 @@ void execProgram() {
     for (std::string& w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);
-    execv(argv[0], argv.data());
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(
+        &attributes, static_cast<short>(POSIX_SPAWN_SETSIGDEF | (newSession ? POSIX_SPAWN_SETSID : 0)));
+    pid_t pid = -1;
+    const int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    return failed == 0 ? pid : -1;
 }
 
-Child spawnProgram(const Wiring& setup) {
+Child spawnProgram(const Wiring& wiring) {
     int in[2];
     int out[2];
     int err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) std::abort();
-    const pid_t pid = fork();
-    if (pid < 0) std::abort();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(setup.merged ? out[1] : err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-            close(fd);
-        if (setup.inputFile != nullptr) place(setup.inputFile, O_RDONLY, 0);
-        if (setup.outputFile != nullptr) place(setup.outputFile, O_WRONLY | O_CREAT | O_TRUNC, 1);
-        if (setup.fileSizeLimit >= 0) {
-            // Past the limit a write fails with EFBIG instead of raising a signal.
-            signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{static_cast<rlim_t>(setup.fileSizeLimit),
-                               static_cast<rlim_t>(setup.fileSizeLimit)};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        if (setup.inputClosed) close(0);
-        if (setup.outputClosed) close(1);
-        execProgram();
-        _exit(127);
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) std::abort();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, wiring.merged ? out[1] : err[1], 2);
+    if (wiring.inputFile != nullptr)
+        posix_spawn_file_actions_addopen(&actions, 0, wiring.inputFile, O_RDONLY, 0);
+    if (wiring.outputFile != nullptr) {
+        posix_spawn_file_actions_addopen(&actions, 1, wiring.outputFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
+    if (wiring.inputClosed) posix_spawn_file_actions_addclose(&actions, 0);
+    if (wiring.outputClosed) posix_spawn_file_actions_addclose(&actions, 1);
+
+    // A file size limit is inherited from this process, lowered for the
+    // moment of the start; past it a write fails with EFBIG instead of
+    // raising a signal, which is ignored here and so in the program too.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    if (wiring.fileSizeLimit >= 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{static_cast<rlim_t>(wiring.fileSizeLimit), saved.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    const pid_t pid = startProgram(actions, false);
+    if (wiring.fileSizeLimit >= 0) setrlimit(RLIMIT_FSIZE, &saved);
+    posix_spawn_file_actions_destroy(&actions);
+    if (pid < 0) std::abort();
+
     close(in[0]);
     close(out[1]);
     close(err[1]);
@@ -123,11 +134,11 @@ Child spawnProgram(const Wiring& setup) {
     return {pid, in[1], out[0], err[0]};
 }
 
-Transcript runProgram(const Input& input, const Wiring& setup) {
+Transcript runProgram(const Input& input, const Wiring& wiring) {
     signal(SIGPIPE, SIG_IGN);
-    Child c = spawnProgram(setup);
+    Child c = spawnProgram(wiring);
     if (input.size() == 0) closeFd(c.in);
-    if (setup.readerGoesAway) closeFd(c.out);
+    if (wiring.readerGoesAway) closeFd(c.out);
 
     Transcript t;
     std::size_t written = 0;

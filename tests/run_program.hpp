@@ -4,13 +4,16 @@
 // emulator the build names.
 #pragma once
 
+#include <spawn.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <string>
 
-// Replaces the calling (child) process with the program; returns only if that fails.
-void execProgram();
+// Starts the program with the given file actions, in a session of its own if
+// asked, with the default action for a broken pipe (as a shell starts it).
+// Returns its process id, or -1.
+pid_t startProgram(const posix_spawn_file_actions_t& actions, bool newSession);
 
 // The program's input: head, then fillCount copies of fill, then tail, so
 // that inputs of hundreds of megabytes need not be held.
