@@ -30,8 +30,10 @@ inline bool isNegative(Extended x) { return std::signbit(x.v); }
 // |x| < 1.
 inline bool belowOne(Extended x) { return std::fabs(x.v) < 1; }
 
+constexpr long double twoTo63 = 0x1p63L;
+
 // -2^63 <= x < 2^63: only such values may be converted to a whole number.
-inline bool inRange(Extended x) { return x.v >= -0x1p63L && x.v < 0x1p63L; }
+inline bool inRange(Extended x) { return x.v >= -twoTo63 && x.v < twoTo63; }
 
 // In range and with no fractional part. The comparison with 1 spares the
 // conversion for the many tiny values a long scaling runs through.

@@ -14,14 +14,17 @@ namespace {
 constexpr mpfr_prec_t precision = 64;
 static_assert(GMP_NUMB_BITS == 64, "a 64-bit significand is taken as one limb");
 
-constexpr auto powersOfFive = [] {
+constexpr int significandShift = 16446;  // value = significand * 2^(exponent - 16446)
+
+// 5^0 to 5^27, the largest power below 2^64.
+constexpr std::array<std::uint64_t, 28> fivePowers() {
     std::array<std::uint64_t, 28> p{};
     p[0] = 1;
     for (std::size_t i = 1; i < p.size(); ++i)
         p[i] = p[i - 1] * 5;
     return p;
-}();
-constexpr int significandShift = 16446;  // value = significand * 2^(exponent - 16446)
+}
+constexpr std::array<std::uint64_t, 28> powersOfFive = fivePowers();
 
 // A working value of 64 bits on the stack: MPFR allocates nothing for it.
 #define KELMORA_VALUE(name) MPFR_DECL_INIT(name, precision)

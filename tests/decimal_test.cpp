@@ -19,8 +19,8 @@ void expectSame(Parts p) {
     const bool wantFits = reference::shortest(kelmora::canonical(p), want);
     Decimal got;
     const bool fits = kelmora::shortestDecimal(kelmora::fromParts(p), got);
-    const std::string value =
-        std::to_string(p.negative) + " " + std::to_string(p.exponent) + " " + std::to_string(p.significand);
+    const std::string value = std::string(p.negative ? "-" : "+") + std::to_string(p.exponent) + " " +
+                              std::to_string(p.significand);
     ASSERT_EQ(fits, wantFits) << value;
     if (!fits) return;
     EXPECT_EQ(got.negative, want.negative) << value;

@@ -20,7 +20,7 @@ long baselineKb() {
     static const long kb = runProgram(Input("1 2\n"), Wiring{}).peakKb;
     return kb;
 }
-constexpr long allowedGrowthKb = 4 * 1024;
+constexpr long allowedGrowthKb = 4096;
 
 void expectAnswer(const Transcript& t, const std::string& answer) {
     ASSERT_FALSE(t.timedOut);

@@ -76,6 +76,7 @@ pid_t startProgram(const posix_spawn_file_actions_t& actions, bool newSession) {
     }
     words.emplace_back(KELMORA_BINARY);
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);

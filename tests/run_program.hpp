@@ -50,7 +50,7 @@ struct Transcript {
     bool timedOut = false;
 };
 
-Transcript runProgram(const Input& input, const Wiring& setup);
+Transcript runProgram(const Input& input, const Wiring& wiring);
 
 inline Transcript runProgram(const std::string& input, bool merged) {
     Wiring setup;
@@ -67,4 +67,4 @@ struct Child {
     int err = -1;  // reads its standard error, unless merged
 };
 
-Child spawnProgram(const Wiring& setup);
+Child spawnProgram(const Wiring& wiring);
