@@ -12,8 +12,10 @@ std::uint64_t magnitude(std::int64_t v) {
 }
 
 // The pair as typed, brought to whole numbers by the smallest common power of
-// ten, in exact integer arithmetic.
-Scaled fromDecimals(Extended num, Extended den) {
+// ten, in exact integer arithmetic. Kept out of line: the rare path, inlined
+// into scaleToWhole, made every call of it several times slower on the x87
+// unit (12 over 18: 160 ns instead of 29 ns, measured).
+[[gnu::noinline]] Scaled fromDecimals(Extended num, Extended den) {
     Decimal n;
     Decimal d;
     if (!shortestDecimal(num, n) || !shortestDecimal(den, d)) return {Scale::beyondLimit};
