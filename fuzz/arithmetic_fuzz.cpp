@@ -3,7 +3,6 @@
 // of two extended values, which reaches infinities and subnormals.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <locale>
 #include <numeric>
 #include <sstream>
@@ -12,20 +11,10 @@
 #include "check.hpp"
 #include "extended_reference.hpp"
 #include "fraction.hpp"
+#include "parts_from_bytes.hpp"
 #include "reader.hpp"
 
 namespace {
-
-// A value from ten bytes: eight of significand, two of sign and exponent.
-kelmora::Extended fromBytes(const std::uint8_t* p) {
-    kelmora::Parts parts;
-    std::memcpy(&parts.significand, p, 8);
-    std::uint16_t signAndExponent = 0;
-    std::memcpy(&signAndExponent, p + 8, 2);
-    parts.negative = (signAndExponent & 0x8000) != 0;
-    parts.exponent = signAndExponent & 0x7fff;
-    return kelmora::fromParts(parts);
-}
 
 bool fromText(const std::uint8_t* data, std::size_t size, kelmora::Extended& num, kelmora::Extended& den) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
@@ -60,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kelmora::Extended den;
     if (data[0] == 'b') {
         if (size < 21) return 0;
-        num = fromBytes(data + 1);
-        den = fromBytes(data + 11);
+        num = kelmora::fromParts(partsFromBytes(data + 1));
+        den = kelmora::fromParts(partsFromBytes(data + 11));
     } else if (!fromText(data + 1, size - 1, num, den)) {
         return 0;
     }

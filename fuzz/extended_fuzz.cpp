@@ -12,6 +12,7 @@
 #include "check.hpp"
 #include "extended_native.hpp"
 #include "extended_soft.hpp"
+#include "parts_from_bytes.hpp"
 
 namespace native = kelmora::native;
 namespace soft = kelmora::soft;
@@ -69,12 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     soft::Extended s;
     if (data[0] == 'b') {
         if (size < 11) return 0;
-        Parts p;
-        std::memcpy(&p.significand, data + 1, 8);
-        std::uint16_t signAndExponent = 0;
-        std::memcpy(&signAndExponent, data + 9, 2);
-        p.negative = (signAndExponent & 0x8000) != 0;
-        p.exponent = signAndExponent & 0x7fff;
+        const Parts p = partsFromBytes(data + 1);
         n = native::fromParts(p);
         s = soft::fromParts(p);
     } else {

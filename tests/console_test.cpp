@@ -12,6 +12,7 @@
 #include <chrono>
 #include <string>
 
+#include "banner.hpp"
 #include "run_program.hpp"
 
 namespace {
@@ -81,9 +82,7 @@ protected:
 TEST_F(Console, ShowsTheDialogueInTheOrderWritten) {
     const std::string eof(1, '\x04');  // the terminal's end-of-input key, Ctrl-D
     const Step steps[] = {
-        {"",
-         "Kelmora [version 2.0]\nWritten by the Kelmora developers\nReleased under the MIT License\n\n"
-         "Enter numerator: "},
+        {"", banner + "Enter numerator: "},
         {"12\n", "12\nEnter denominator: "},
         {"18\n", "18\n  The Greatest Common Factor: 6\n  answer: 2/3\n\nEnter numerator: "},
         {"abc\n", "abc\ndon't be stupid ...\n\nEnter numerator: "},

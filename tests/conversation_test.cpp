@@ -14,6 +14,7 @@
 #include <chrono>
 #include <string>
 
+#include "banner.hpp"
 #include "run_program.hpp"
 
 namespace {
@@ -64,9 +65,7 @@ protected:
 TEST_F(Conversation, EveryAnswerArrivesBeforeTheProgramWaits) {
     const std::string stupid = "don't be stupid ...\n\n";
     const Exchange exchanges[] = {
-        {"",
-         "Kelmora [version 2.0]\nWritten by the Kelmora developers\nReleased under the MIT License\n\n"
-         "Enter numerator: "},
+        {"", banner + "Enter numerator: "},
         {"12\n", "Enter denominator: "},
         {"18\n", "  The Greatest Common Factor: 6\n  answer: 2/3\n\nEnter numerator: "},
         {"abc\n", stupid + "Enter numerator: "},

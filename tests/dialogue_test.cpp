@@ -5,15 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "banner.hpp"
 #include "run_program.hpp"
 
 namespace {
 
-const std::string banner =
-    "Kelmora [version 2.0]\n"
-    "Written by the Kelmora developers\n"
-    "Released under the MIT License\n"
-    "\n";
 const std::string num = "Enter numerator: ";
 const std::string den = "Enter denominator: ";
 const std::string stupid = "don't be stupid ...\n\n";

@@ -7,15 +7,10 @@
 
 #include <string>
 
+#include "banner.hpp"
 #include "run_program.hpp"
 
 namespace {
-
-const std::string banner =
-    "Kelmora [version 2.0]\n"
-    "Written by the Kelmora developers\n"
-    "Released under the MIT License\n"
-    "\n";
 
 struct FailureCase {
     const char* name;
