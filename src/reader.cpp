@@ -13,7 +13,7 @@ namespace {
 // far beyond any exponent that can matter, and far from overflowing.
 constexpr std::int64_t countLimit = 1'000'000'000'000'000;
 
-void countUp(std::int64_t& n, int by = 1) { n = std::min(n + by, countLimit); }
+void countUp(std::int64_t& n) { n = std::min(n + 1, countLimit); }
 
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
