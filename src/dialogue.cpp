@@ -1,6 +1,7 @@
 #include "dialogue.hpp"
 
 #include <charconv>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <istream>
@@ -37,10 +38,8 @@ void add(Text& t, std::string_view s) {
     t.size += s.size();
 }
 
-void add(Text& t, std::int64_t n) {
-    t.size = static_cast<std::size_t>(std::to_chars(t.data + t.size, std::end(t.data), n).ptr - t.data);
-}
-void add(Text& t, std::uint64_t n) {
+template <std::integral Number>
+void add(Text& t, Number n) {
     t.size = static_cast<std::size_t>(std::to_chars(t.data + t.size, std::end(t.data), n).ptr - t.data);
 }
 

@@ -1,6 +1,5 @@
 #include "extended_native.hpp"
 
-#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
