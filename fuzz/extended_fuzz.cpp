@@ -20,12 +20,8 @@ using kelmora::Parts;
 
 namespace {
 
-bool sameParts(const Parts& a, const Parts& b) {
-    return a.negative == b.negative && a.exponent == b.exponent && a.significand == b.significand;
-}
-
 void compare(native::Extended n, soft::Extended s) {
-    FUZZ_CHECK(sameParts(native::partsOf(n), soft::partsOf(s)));
+    FUZZ_CHECK(native::partsOf(n) == soft::partsOf(s));
     FUZZ_CHECK(native::isZero(n) == soft::isZero(s));
     FUZZ_CHECK(native::isNegative(n) == soft::isNegative(s));
     FUZZ_CHECK(native::belowOne(n) == soft::belowOne(s));

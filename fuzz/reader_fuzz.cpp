@@ -15,10 +15,6 @@
 
 namespace {
 
-bool sameParts(const kelmora::Parts& a, const kelmora::Parts& b) {
-    return a.negative == b.negative && a.exponent == b.exponent && a.significand == b.significand;
-}
-
 std::string rest(std::istream& in) {
     in.clear();
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -38,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         long double standard = 0;
         theirs >> standard;
         FUZZ_CHECK(ours.rdstate() == theirs.rdstate());
-        FUZZ_CHECK(sameParts(kelmora::partsOf(v), kelmora::native::partsOf({standard})));
+        FUZZ_CHECK(kelmora::partsOf(v) == kelmora::native::partsOf({standard}));
         FUZZ_CHECK(ours.tellg() == theirs.tellg());
         if (!ours) break;
     }

@@ -39,6 +39,16 @@ std::size_t textOf(const DecimalText& t, char (&out)[maxTextSize]) {
     return static_cast<std::size_t>(p - out);
 }
 
+bool shortForm(const DecimalText& t, Decimal& out) {
+    const std::int64_t exponent = t.exponent - static_cast<std::int64_t>(t.count);
+    if (t.count > 19 || t.dropped || exponent < -exactPowers || exponent > exactPowers) return false;
+    Decimal d{t.negative, 0, static_cast<int>(exponent)};
+    for (std::size_t i = 0; i < t.count; ++i)
+        d.digits = d.digits * 10 + static_cast<std::uint64_t>(t.digits[i] - '0');
+    out = d;
+    return true;
+}
+
 void dropTrailingZeros(Decimal& d) {
     if (d.digits == 0) {
         d.exponent = 0;

@@ -42,6 +42,17 @@ struct Decimal {
     int exponent = 0;
 };
 
+// Powers of ten up to 10^27 are exact in the extended format: 10^27 = 5^27 * 2^27, 5^27 < 2^64.
+constexpr int exactPowers = 27;
+
+// The text as a decimal, when it has at most 19 digits and its exponent is
+// within +-exactPowers: both factors are then exact in the extended format,
+// and one rounded multiplication or division gives the nearest value
+// (Clinger's fast path). Most typed numbers are such. The digits keep their
+// trailing zeros: moved into the exponent, they could take it past
+// exactPowers. False otherwise.
+bool shortForm(const DecimalText& t, Decimal& out);
+
 // Decimal digits with the trailing zeros moved into the exponent.
 void dropTrailingZeros(Decimal& d);
 

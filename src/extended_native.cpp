@@ -82,29 +82,23 @@ Search byDivision(long double v, Decimal& out) {
     return Search::notFound;
 }
 
-// A number of at most 19 digits times a power of ten of at most 27 places:
-// both are exact in the format, so one multiplication or division, rounded
-// once, gives the nearest value (Clinger's fast path). Most typed numbers are
-// such; the rest go through the C library's conversion.
-bool fastPath(const DecimalText& t, long double& v) {
-    constexpr std::int64_t exactPowers = 27;  // 10^27 = 5^27 * 2^27, and 5^27 < 2^64
-    const std::int64_t power = t.exponent - static_cast<std::int64_t>(t.count);
-    if (t.count > 19 || t.dropped || power < -exactPowers || power > exactPowers) return false;
-    std::uint64_t digits = 0;
-    for (std::size_t i = 0; i < t.count; ++i)
-        digits = digits * 10 + static_cast<std::uint64_t>(t.digits[i] - '0');
+// digits * 10^exponent, both exact in the format, rounded once.
+long double nearestOf(const Decimal& d) {
     long double scale = 1;
-    for (std::int64_t i = 0; i < (power < 0 ? -power : power); ++i)
+    for (int i = 0; i < (d.exponent < 0 ? -d.exponent : d.exponent); ++i)
         scale *= 10;
-    v = power < 0 ? static_cast<long double>(digits) / scale : static_cast<long double>(digits) * scale;
-    if (t.negative) v = -v;
-    return true;
+    const auto digits = static_cast<long double>(d.digits);
+    const long double v = d.exponent < 0 ? digits / scale : digits * scale;
+    return d.negative ? -v : v;
 }
 
 }  // namespace
 
 bool fromText(const DecimalText& t, Extended& out) {
-    if (fastPath(t, out.v)) return true;
+    if (Decimal d; shortForm(t, d)) {
+        out.v = nearestOf(d);
+        return true;
+    }
     // The "C" locale, whatever the program's own: "." is the decimal point.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
     char text[maxTextSize];

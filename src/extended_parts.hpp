@@ -15,6 +15,8 @@ struct Parts {
     // 0 for zeros and subnormals: value = significand * 2^-16445.
     std::uint16_t exponent = 0;
     std::uint64_t significand = 0;  // integer bit set exactly when the exponent is not 0
+
+    friend bool operator==(const Parts&, const Parts&) = default;
 };
 
 // The parts of a valid value: the integer bit made to agree with the exponent,

@@ -80,22 +80,19 @@ Parts store(mpfr_srcptr r) {
     return p;
 }
 
-// digits * 10^power as the format's nearest value, when both factors are
-// exact at 64 bits (at most 19 digits, at most 27 places either way: 10^27 =
-// 5^27 * 2^27 with 5^27 < 2^64), so one rounding gives the nearest value.
-// False otherwise.
-bool readShort(bool negative, std::uint64_t digits, std::int64_t power, Parts& out) {
-    constexpr std::int64_t exactPowers = 27;
-    if (power < -exactPowers || power > exactPowers) return false;
+// The nearest value of a decimal whose two factors are exact at 64 bits (see
+// shortForm), so one rounding gives it. False for a decimal with more places.
+bool readShort(const Decimal& d, Parts& out) {
+    if (d.exponent < -exactPowers || d.exponent > exactPowers) return false;
     useFormatRange();
     KELMORA_VALUE(r);
     KELMORA_VALUE(scale);
-    const auto places = static_cast<std::size_t>(power < 0 ? -power : power);
+    const auto places = static_cast<std::size_t>(d.exponent < 0 ? -d.exponent : d.exponent);
     mpfr_set_uj_2exp(scale, powersOfFive[places], static_cast<intmax_t>(places),
-                     MPFR_RNDN);        // 10^places, exact
-    mpfr_set_uj(r, digits, MPFR_RNDN);  // exact
-    fit(r, power < 0 ? mpfr_div(r, r, scale, MPFR_RNDN) : mpfr_mul(r, r, scale, MPFR_RNDN));
-    if (negative) mpfr_neg(r, r, MPFR_RNDN);
+                     MPFR_RNDN);          // 10^places, exact
+    mpfr_set_uj(r, d.digits, MPFR_RNDN);  // exact
+    fit(r, d.exponent < 0 ? mpfr_div(r, r, scale, MPFR_RNDN) : mpfr_mul(r, r, scale, MPFR_RNDN));
+    if (d.negative) mpfr_neg(r, r, MPFR_RNDN);
     out = store(r);
     return true;
 }
@@ -106,10 +103,6 @@ Parts read(const char* text) {
     KELMORA_VALUE(r);
     fit(r, mpfr_strtofr(r, text, nullptr, 10, MPFR_RNDN));
     return store(r);
-}
-
-bool sameValue(const Parts& a, const Parts& b) {
-    return a.negative == b.negative && a.exponent == b.exponent && a.significand == b.significand;
 }
 
 // The first significant digits of v (positive), truncated: v = 0.DIGITS... * 10^exponent.
@@ -155,23 +148,18 @@ Neighbours neighboursOf(const Expansion& x, int n) {
 
 bool readsBack(const Decimal& d, const Parts& target) {
     Parts p;
-    if (!readShort(false, d.digits, d.exponent, p)) {
+    if (!readShort(d, p)) {
         char text[48];
         char* end = std::to_chars(text, text + 24, d.digits).ptr;
         *end++ = 'e';
         *std::to_chars(end, text + sizeof text - 1, d.exponent).ptr = '\0';
         p = read(text);
     }
-    return sameValue(p, target);
+    return p == target;
 }
 
-// The digits of a text of at most 19 of them, as a number.
-std::uint64_t numberOf(const DecimalText& t) {
-    std::uint64_t n = 0;
-    for (std::size_t i = 0; i < t.count; ++i)
-        n = n * 10 + static_cast<std::uint64_t>(t.digits[i] - '0');
-    return n;
-}
+// -2^63 <= r < 2^63.
+bool inRange(mpfr_srcptr r) { return mpfr_cmp_si_2exp(r, -1, 63) >= 0 && mpfr_cmp_ui_2exp(r, 1, 63) < 0; }
 
 bool same(const Decimal& a, const Decimal& b) { return a.digits == b.digits && a.exponent == b.exponent; }
 
@@ -179,8 +167,7 @@ bool same(const Decimal& a, const Decimal& b) { return a.digits == b.digits && a
 
 bool fromText(const DecimalText& t, Extended& out) {
     Parts p;
-    if (t.count > 19 || t.dropped ||
-        !readShort(t.negative, numberOf(t), t.exponent - static_cast<std::int64_t>(t.count), p)) {
+    if (Decimal d; !shortForm(t, d) || !readShort(d, p)) {
         char text[maxTextSize];
         textOf(t, text);
         p = read(text);
@@ -209,14 +196,14 @@ bool inRange(Extended x) {
     useFormatRange();
     KELMORA_VALUE(r);
     load(r, x.parts);
-    return mpfr_cmp_si_2exp(r, -1, 63) >= 0 && mpfr_cmp_ui_2exp(r, 1, 63) < 0;
+    return inRange(r);
 }
 
 bool isWhole(Extended x) {
-    if (!inRange(x)) return false;
+    useFormatRange();
     KELMORA_VALUE(r);
     load(r, x.parts);
-    return mpfr_integer_p(r) != 0;
+    return inRange(r) && mpfr_integer_p(r) != 0;
 }
 
 std::int64_t toWhole(Extended x) {

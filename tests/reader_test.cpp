@@ -125,6 +125,8 @@ const ReadCase formCases[] = {
     {"0e99999999999999999999999999", Outcome::value, ""},
     {"9223372036854775807", Outcome::value, ""},
     {"0.333333333333333333333", Outcome::value, ""},
+    // Trailing zeros keep the exponent of the one-step conversion within its exact powers.
+    {".300000000000000000E43", Outcome::value, ""},
     {"1e5000", Outcome::tooLarge, ""},
     {"-1e5000 1", Outcome::tooLarge, " 1"},
     {"", Outcome::bad, ""},
