@@ -11,8 +11,10 @@
 #include <streambuf>
 #include <string>
 
+#include "exact.hpp"
 #include "fraction.hpp"
 #include "reader.hpp"
+#include "report.hpp"
 
 namespace {
 
@@ -103,16 +105,41 @@ const ScalePair scalePairs[] = {
     {"4 places 1.0625 over 3.5", "1.0625", "3.5"},
     {"6 places 123.456789 over 1", "123.456789", "1"},
     {"exponent 1.5e-3 over 2e2", "1.5e-3", "2e2"},
-    {"limit rescued 0.24 over 1", "0.24", "1"},
-    {"limit rescued 5 over 0.01", "5", "0.01"},
-    {"limit rescued 0.0001 over 1", "0.0001", "1"},
-    {"too many digits 1e19 over 1", "1e19", "1"},
-    {"too many digits 1e18 over 0.5", "1e18", "0.5"},
-    {"too many digits 0.333333333333333333333 over 1", "0.333333333333333333333", "1"},
+    {"limit 0.24 over 1", "0.24", "1"},
+    {"limit 5 over 0.01", "5", "0.01"},
+    {"limit 1e19 over 1", "1e19", "1"},
+    {"limit 0.333333333333333333333 over 1", "0.333333333333333333333", "1"},
     {"zero denominator 1 over 0", "1", "0"},
     {"worst 1e-30 over 1e-30", "1e-30", "1e-30"},
     {"worst 0 over 1e-4000", "0", "1e-4000"},
     {"worst 4e-4951 over 1", "4e-4951", "1"},
+};
+
+// Pairs answered from their typed decimals: the whole answer, from the two
+// texts as read to the report's text, in 64-bit whole numbers where the
+// scaled pair fits them and in big integers where it does not.
+struct ExactPair {
+    const char* name;
+    std::string num;
+    std::string den;
+};
+
+const ExactPair exactPairs[] = {
+    {"64-bit 0.24 over 1", "0.24", "1"},
+    {"64-bit 5 over 0.01", "5", "0.01"},
+    {"typical 1e-20 over 3", "1e-20", "3"},
+    {"typical 1e19 over 1", "1e19", "1"},
+    {"21 places 0.333333333333333333333 over 1", "0.333333333333333333333", "1"},
+    {"subnormal 4e-4951 over 1", "4e-4951", "1"},
+    {"slowest: 12,000 digits at 1e4932 over 12,000 digits at 4e-4951",
+     "1.1" + std::string(11998, '7') + "e4932", "4." + std::string(11999, '1') + "e-4951"},
+};
+
+// Discards what is written to it.
+class NullBuf : public std::streambuf {
+protected:
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
 };
 
 void registerAll() {
@@ -157,6 +184,31 @@ void registerAll() {
                                              benchmark::DoNotOptimize(n);
                                              benchmark::DoNotOptimize(d);
                                              benchmark::DoNotOptimize(kelmora::scaleToWhole(n, d));
+                                         }
+                                     });
+    }
+    for (const ExactPair& p : exactPairs) {
+        benchmark::RegisterBenchmark((implementation + "exact/" + p.name).c_str(),
+                                     [p](benchmark::State& state) {
+                                         static kelmora::DecimalText num;
+                                         static kelmora::DecimalText den;
+                                         std::istringstream in(p.num + " " + p.den);
+                                         in.imbue(std::locale::classic());
+                                         kelmora::Extended v;
+                                         kelmora::readValue(in, v, num);
+                                         kelmora::readValue(in, v, den);
+                                         NullBuf null;
+                                         std::ostream out(&null);
+                                         for (auto _ : state) {
+                                             const kelmora::Scaled s = kelmora::scaleTypedToWhole(num, den);
+                                             if (s.status == kelmora::Scale::whole) {
+                                                 kelmora::writeReport(out, s);
+                                                 continue;
+                                             }
+                                             kelmora::Exact e;
+                                             kelmora::scaleTyped(num, den, e);
+                                             kelmora::writeReport(out, e);
+                                             benchmark::DoNotOptimize(e);
                                          }
                                      });
     }

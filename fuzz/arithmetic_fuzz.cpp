@@ -1,6 +1,8 @@
 // Any two extended values through the arithmetic. The first byte chooses how
 // the rest becomes two values: as typed text ("0.24 1"), or as the raw parts
-// of two extended values, which reaches infinities and subnormals.
+// of two extended values, which reaches infinities and subnormals. Typed pairs
+// that reach the limit go on to the exact arithmetic on the typed decimals,
+// checked against a rational reference.
 #include <cstddef>
 #include <cstdint>
 #include <locale>
@@ -9,17 +11,53 @@
 #include <string>
 
 #include "check.hpp"
-#include "extended_reference.hpp"
+#include "exact.hpp"
+#include "exact_reference.hpp"
 #include "fraction.hpp"
 #include "parts_from_bytes.hpp"
 #include "reader.hpp"
 
 namespace {
 
-bool fromText(const std::uint8_t* data, std::size_t size, kelmora::Extended& num, kelmora::Extended& den) {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    in.imbue(std::locale::classic());
-    return static_cast<bool>(kelmora::readValue(kelmora::readValue(in, num), den));
+// A typed number: what it read as, the text kept of it, and the characters it
+// was read from.
+struct Typed {
+    kelmora::Extended value;
+    kelmora::DecimalText text;
+    std::string typed;
+};
+
+bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool readTyped(std::istringstream& in, const std::string& input, Typed& t) {
+    while (in.peek() != EOF && isSpace(in.peek()))
+        in.get();
+    const std::streamoff start = in.tellg();
+    if (!kelmora::readValue(in, t.value, t.text)) return false;
+    const std::streamoff end =
+        in.eof() ? static_cast<std::streamoff>(input.size()) : std::streamoff(in.tellg());
+    t.typed = input.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    return true;
+}
+
+// The pair at the limit, from the typed decimals, against the reference.
+void checkTyped(const Typed& num, const Typed& den) {
+    static const kelmora::DecimalText zero{};
+    const bool numZero = kelmora::isZero(num.value);
+    kelmora::Exact e;
+    const bool kept = kelmora::scaleTyped(numZero ? zero : num.text, den.text, e);
+    constexpr std::size_t maxDigits = kelmora::DecimalText::maxDigits;
+    FUZZ_CHECK(kept == !((!numZero && reference::beyondKept(num.typed, maxDigits)) ||
+                         reference::beyondKept(den.typed, maxDigits)));
+    if (!kept) return;
+    const reference::Report want = reference::reportOf(numZero ? mpq_class(0) : reference::valueOf(num.typed),
+                                                       reference::valueOf(den.typed));
+    FUZZ_CHECK(e.num == want.num && e.den == want.den && e.scaled == want.scaled);
+    const mpz_class factor = kelmora::gcf(e.num, e.den);
+    FUZZ_CHECK(factor == want.factor);
+    const kelmora::ExactReduced r = kelmora::reduce(e, factor);
+    FUZZ_CHECK(r.negative == (want.answer < 0));
+    FUZZ_CHECK(r.num == abs(want.answer.get_num()) && r.den == want.answer.get_den());
 }
 
 std::uint64_t magnitude(std::int64_t v) {
@@ -29,36 +67,29 @@ std::uint64_t magnitude(std::int64_t v) {
 int signOf(kelmora::Extended v) { return kelmora::isZero(v) ? 0 : (kelmora::isNegative(v) ? -1 : 1); }
 int signOf(std::int64_t v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
-void checkShortestDecimal(kelmora::Extended v) {
-    kelmora::Decimal want;
-    const bool wantFits = reference::shortest(kelmora::partsOf(v), want);
-    kelmora::Decimal got;
-    const bool fits = kelmora::shortestDecimal(v, got);
-    FUZZ_CHECK(fits == wantFits);
-    if (!fits) return;
-    FUZZ_CHECK(got.negative == want.negative);
-    FUZZ_CHECK(got.digits == want.digits);
-    FUZZ_CHECK(got.exponent == want.exponent);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    kelmora::Extended num;
-    kelmora::Extended den;
-    if (data[0] == 'b') {
+    static Typed a;
+    static Typed b;
+    const bool typed = data[0] != 'b';
+    if (!typed) {
         if (size < 21) return 0;
-        num = kelmora::fromParts(partsFromBytes(data + 1));
-        den = kelmora::fromParts(partsFromBytes(data + 11));
-    } else if (!fromText(data + 1, size - 1, num, den)) {
-        return 0;
+        a.value = kelmora::fromParts(partsFromBytes(data + 1));
+        b.value = kelmora::fromParts(partsFromBytes(data + 11));
+    } else {
+        const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
+        std::istringstream in(input);
+        in.imbue(std::locale::classic());
+        if (!readTyped(in, input, a) || !readTyped(in, input, b)) return 0;
     }
-    checkShortestDecimal(num);
-    checkShortestDecimal(den);
+    const kelmora::Extended num = a.value;
+    const kelmora::Extended den = b.value;
 
     const kelmora::Scaled s = kelmora::scaleToWhole(num, den);
     FUZZ_CHECK((s.status == kelmora::Scale::zeroDenominator) == kelmora::isZero(den));
+    if (s.status == kelmora::Scale::beyondLimit && typed) checkTyped(a, b);
     if (s.status != kelmora::Scale::whole) return 0;
 
     // The scaled pair keeps the signs, and is the pair itself when unscaled.

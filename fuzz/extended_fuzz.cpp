@@ -30,16 +30,6 @@ void compare(native::Extended n, soft::Extended s) {
     if (native::isWhole(n)) FUZZ_CHECK(native::toWhole(n) == soft::toWhole(s));
 }
 
-void compareShortest(native::Extended n, soft::Extended s) {
-    kelmora::Decimal a;
-    kelmora::Decimal b;
-    const bool fitsA = native::shortestDecimal(n, a);
-    const bool fitsB = soft::shortestDecimal(s, b);
-    FUZZ_CHECK(fitsA == fitsB);
-    if (!fitsA) return;
-    FUZZ_CHECK(a.negative == b.negative && a.digits == b.digits && a.exponent == b.exponent);
-}
-
 // Digits from the bytes ('0' + byte % 10, the first made non-zero), a dropped
 // digit, an exponent within the reader's limit.
 bool textFrom(const std::uint8_t* data, std::size_t size, kelmora::DecimalText& t) {
@@ -78,12 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!readA) return 0;
     }
     compare(n, s);
-    compareShortest(n, s);
     for (int i = 0; i < 40; ++i) {
         n = native::times10(n);
         s = soft::times10(s);
         compare(n, s);
     }
-    compareShortest(n, s);
     return 0;
 }

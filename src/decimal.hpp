@@ -1,5 +1,5 @@
 // Decimal numbers as plain values: the text of a number as it was typed,
-// bounded in size, and the short decimal that stands for an extended value.
+// bounded in size, and the short form most typed numbers take.
 #pragma once
 
 #include <cstddef>
@@ -52,16 +52,5 @@ constexpr int exactPowers = 27;
 // trailing zeros: moved into the exponent, they could take it past
 // exactPowers. False otherwise.
 bool shortForm(const DecimalText& t, Decimal& out);
-
-// Decimal digits with the trailing zeros moved into the exponent.
-void dropTrailingZeros(Decimal& d);
-
-// Whether the decimal, brought to a whole number by dropping its places,
-// stands for a magnitude of at most 2^63; if not, no scaling of it by ten
-// fits a 64-bit whole number.
-bool fitsWhole(const Decimal& d);
-
-// d * 10^places as a 64-bit whole number, if it is one and fits.
-bool wholeOf(const Decimal& d, int places, std::int64_t& out);
 
 }  // namespace kelmora

@@ -1,16 +1,12 @@
 #include "dialogue.hpp"
 
-#include <charconv>
-#include <concepts>
-#include <cstdint>
-#include <cstring>
 #include <istream>
-#include <iterator>
 #include <ostream>
-#include <string_view>
 
+#include "exact.hpp"
 #include "fraction.hpp"
 #include "reader.hpp"
+#include "report.hpp"
 
 namespace kelmora {
 namespace {
@@ -21,54 +17,29 @@ enum class Read { value, bad, end };
 // an input that has simply run out apart from one that holds something that is
 // not a number: "1e" at the very end is still a bad number, not the end. The
 // streams see to it that the prompt shows before the program waits for input.
-Read ask(std::istream& in, std::ostream& out, const char* prompt, Extended& v) {
+Read ask(std::istream& in, std::ostream& out, const char* prompt, Extended& v, DecimalText& typed) {
     out << prompt;
     if (!std::istream::sentry(in)) return Read::end;  // skips the white space
-    return readValue(in, v) ? Read::value : Read::bad;
+    return readValue(in, v, typed) ? Read::value : Read::bad;
 }
 
-// The text of a report, put together before it is written at once.
-struct Text {
-    char data[256];
-    std::size_t size = 0;
-};
-
-void add(Text& t, std::string_view s) {
-    std::memcpy(t.data + t.size, s.data(), s.size());
-    t.size += s.size();
-}
-
-template <std::integral Number>
-void add(Text& t, Number n) {
-    t.size = static_cast<std::size_t>(std::to_chars(t.data + t.size, std::end(t.data), n).ptr - t.data);
-}
-
-void writeReport(std::ostream& out, const Scaled& s) {
-    const std::uint64_t factor = gcf(s.num, s.den);
-    Text t;
-    if (s.scaled) {
-        add(t, "  New Fractional: ");
-        add(t, s.num);
-        add(t, "/");
-        add(t, s.den);
-        add(t, "\n");
+// A pair beyond the 64-bit whole numbers, answered from the decimals as typed.
+// A number too small for the extended format was read as 0, and stays 0 here.
+// Most such pairs still fit 64-bit whole numbers once scaled as typed.
+void answerTyped(std::ostream& out, std::ostream& err, Extended num, const DecimalText& numText,
+                 const DecimalText& denText) {
+    static const DecimalText zero{};
+    const DecimalText& typed = isZero(num) ? zero : numText;
+    if (const Scaled s = scaleTypedToWhole(typed, denText); s.status == Scale::whole) {
+        writeReport(out, s);
+        return;
     }
-    if (factor == 1) {
-        add(t, "  No reduction possible\n");
+    Exact e;
+    if (scaleTyped(typed, denText, e)) {
+        writeReport(out, e);
     } else {
-        add(t, "  The Greatest Common Factor: ");
-        add(t, factor);
-        add(t, "\n");
+        err << "too many digits ...\n\n";
     }
-    const Reduced r = reduce(s.num, s.den, factor);
-    add(t, r.negative ? "  answer: -" : "  answer: ");
-    add(t, r.num);
-    if (r.den != 1) {
-        add(t, "/");
-        add(t, r.den);
-    }
-    add(t, "\n\n");
-    out.write(t.data, static_cast<std::streamsize>(t.size));
 }
 
 }  // namespace
@@ -84,11 +55,14 @@ int run(std::istream& in, std::ostream& out, std::ostream& err) {
            "Written by the Kelmora developers\n"
            "Released under the MIT License\n"
            "\n";
+    // The numbers as typed, kept for the pairs the scaling cannot finish.
+    DecimalText numText;
+    DecimalText denText;
     for (;;) {
         Extended num;
         Extended den;
-        Read got = ask(in, out, "Enter numerator: ", num);
-        if (got == Read::value) got = ask(in, out, "Enter denominator: ", den);
+        Read got = ask(in, out, "Enter numerator: ", num, numText);
+        if (got == Read::value) got = ask(in, out, "Enter denominator: ", den, denText);
         if (got == Read::end) break;
         if (got == Read::bad) {
             printErr(in, err);
@@ -103,7 +77,7 @@ int run(std::istream& in, std::ostream& out, std::ostream& err) {
                 err << "the denominator can't be zero ...\n\n";
                 break;
             case Scale::beyondLimit:
-                err << "too many digits ...\n\n";
+                answerTyped(out, err, num, numText, denText);
                 break;
         }
     }

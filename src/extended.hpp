@@ -9,7 +9,6 @@
 //   times10(x)                        x * 10, rounded to the format
 //   isZero, isNegative, belowOne (|x| < 1), inRange (-2^63 <= x < 2^63), isWhole
 //   toWhole(x)                        a whole x as a 64-bit integer
-//   shortestDecimal(x, Decimal&)      the shortest decimal that reads back as x
 #pragma once
 
 #if KELMORA_SOFT_EXTENDED

@@ -47,9 +47,4 @@ inline bool isWhole(Extended x) {
 // x as a whole number; x must be whole.
 inline std::int64_t toWhole(Extended x) { return static_cast<std::int64_t>(x.v); }
 
-// The decimal with the fewest significant digits that reads back as x (of two
-// such, the nearer). False when x is not finite, or when that decimal does not
-// fit a whole number (see fitsWhole).
-bool shortestDecimal(Extended x, Decimal& out);
-
 }  // namespace kelmora::native

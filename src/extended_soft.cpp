@@ -3,10 +3,7 @@
 #include <stdint.h>  // NOLINT(modernize-deprecated-headers): before mpfr.h, for its intmax_t functions
 
 #include <mpfr.h>
-#include <algorithm>
 #include <array>
-#include <charconv>
-#include <cstring>
 
 namespace kelmora::soft {
 namespace {
@@ -105,63 +102,8 @@ Parts read(const char* text) {
     return store(r);
 }
 
-// The first significant digits of v (positive), truncated: v = 0.DIGITS... * 10^exponent.
-struct Expansion {
-    static constexpr int size = 25;  // six more than the longest decimal tried
-    char digits[size + 1];
-    mpfr_exp_t exponent = 0;
-    bool exact = false;  // nothing non-zero follows the digits
-};
-
-Expansion expand(mpfr_srcptr v) {
-    Expansion x;
-    char up[Expansion::size + 1];
-    mpfr_exp_t upExponent = 0;
-    mpfr_get_str(x.digits, &x.exponent, 10, Expansion::size, v, MPFR_RNDZ);
-    mpfr_get_str(up, &upExponent, 10, Expansion::size, v, MPFR_RNDU);
-    x.exact = upExponent == x.exponent && std::strcmp(up, x.digits) == 0;
-    return x;
-}
-
-// The n-digit decimals next to v, from its expansion: the one below (or v
-// itself), the one above, and whether the one above is the nearer (ties to
-// the even one).
-struct Neighbours {
-    Decimal below;
-    Decimal above;
-    bool aboveIsNearer = false;
-};
-
-Neighbours neighboursOf(const Expansion& x, int n) {
-    Neighbours r;
-    std::from_chars(x.digits, x.digits + n, r.below.digits);
-    r.below.exponent = static_cast<int>(x.exponent) - n;
-    const char* rest = x.digits + n;
-    const char* end = x.digits + Expansion::size;
-    const bool moreAfterFirst =
-        !x.exact || std::find_if(rest + 1, end, [](char c) { return c != '0'; }) != end;
-    r.above = r.below;
-    if (*rest != '0' || moreAfterFirst) ++r.above.digits;
-    r.aboveIsNearer = *rest > '5' || (*rest == '5' && (moreAfterFirst || r.below.digits % 2 == 1));
-    return r;
-}
-
-bool readsBack(const Decimal& d, const Parts& target) {
-    Parts p;
-    if (!readShort(d, p)) {
-        char text[48];
-        char* end = std::to_chars(text, text + 24, d.digits).ptr;
-        *end++ = 'e';
-        *std::to_chars(end, text + sizeof text - 1, d.exponent).ptr = '\0';
-        p = read(text);
-    }
-    return p == target;
-}
-
 // -2^63 <= r < 2^63.
 bool inRange(mpfr_srcptr r) { return mpfr_cmp_si_2exp(r, -1, 63) >= 0 && mpfr_cmp_ui_2exp(r, 1, 63) < 0; }
-
-bool same(const Decimal& a, const Decimal& b) { return a.digits == b.digits && a.exponent == b.exponent; }
 
 }  // namespace
 
@@ -211,45 +153,6 @@ std::int64_t toWhole(Extended x) {
     KELMORA_VALUE(r);
     load(r, x.parts);
     return mpfr_get_sj(r, MPFR_RNDZ);
-}
-
-// For n = 1, 2, ... 19 significant digits, the nearest n-digit decimal is
-// tried, then the one on the other side of x: where x is a power of two the
-// values reading back as x reach twice as far above it as below, so the
-// nearer may miss where the other does not. A decimal of 20 digits or more is
-// above 2^63 and never fits.
-bool shortestDecimal(Extended x, Decimal& out) {
-    if (x.parts.exponent == Parts::infinite) return false;
-    if (isZero(x)) {
-        out = {x.parts.negative, 0, 0};
-        return true;
-    }
-    Parts target = x.parts;
-    target.negative = false;
-    useFormatRange();
-    KELMORA_VALUE(v);
-    load(v, target);
-    // Whatever reads back as a value of 2^64 or more is far above 2^63.
-    if (mpfr_cmp_ui_2exp(v, 1, 64) >= 0) return false;
-    const Expansion expansion = expand(v);
-    for (int n = 1; n <= 19; ++n) {
-        const Neighbours next = neighboursOf(expansion, n);
-        const Decimal& nearer = next.aboveIsNearer ? next.above : next.below;
-        const Decimal& farther = next.aboveIsNearer ? next.below : next.above;
-        Decimal found = nearer;
-        bool ok = readsBack(nearer, target);
-        if (!ok && !same(farther, nearer)) {
-            found = farther;
-            ok = readsBack(farther, target);
-        }
-        if (!ok) continue;
-        found.negative = x.parts.negative;
-        dropTrailingZeros(found);
-        if (!fitsWhole(found)) return false;
-        out = found;
-        return true;
-    }
-    return false;
 }
 
 }  // namespace kelmora::soft

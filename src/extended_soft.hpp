@@ -40,9 +40,4 @@ bool isWhole(Extended x);
 // x as a whole number; x must be whole.
 std::int64_t toWhole(Extended x);
 
-// The decimal with the fewest significant digits that reads back as x (of two
-// such, the nearer). False when x is not finite, or when that decimal does not
-// fit a whole number (see fitsWhole).
-bool shortestDecimal(Extended x, Decimal& out);
-
 }  // namespace kelmora::soft

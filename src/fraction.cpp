@@ -1,6 +1,5 @@
 #include "fraction.hpp"
 
-#include <algorithm>
 #include <numeric>
 
 namespace kelmora {
@@ -9,23 +8,6 @@ namespace {
 std::uint64_t magnitude(std::int64_t v) {
     const auto bits = static_cast<std::uint64_t>(v);
     return v < 0 ? 0 - bits : bits;
-}
-
-// The pair as typed, brought to whole numbers by the smallest common power of
-// ten, in exact integer arithmetic. Kept out of line: the rare path, inlined
-// into scaleToWhole, made every call of it several times slower on the x87
-// unit (12 over 18: 160 ns instead of 29 ns, measured).
-[[gnu::noinline]] Scaled fromDecimals(Extended num, Extended den) {
-    Decimal n;
-    Decimal d;
-    if (!shortestDecimal(num, n) || !shortestDecimal(den, d)) return {Scale::beyondLimit};
-    const int power = std::max({0, -n.exponent, -d.exponent});
-    Scaled s;
-    s.scaled = power != 0;
-    if (!wholeOf(n, power, s.num) || !wholeOf(d, power, s.den)) {
-        return {Scale::beyondLimit};
-    }
-    return s;
 }
 
 }  // namespace
@@ -47,7 +29,7 @@ Scaled scaleToWhole(Extended num, Extended den) {
         s.scaled = true;
     }
     while (!(isWhole(n) && isWhole(d))) {
-        if (!inRange(n) || !inRange(d)) return fromDecimals(num, den);
+        if (!inRange(n) || !inRange(d)) return {Scale::beyondLimit};
         n = times10(n);
         d = times10(d);
         s.scaled = true;

@@ -13,7 +13,7 @@ namespace kelmora {
 enum class Scale {
     whole,            // num and den hold the scaled pair
     zeroDenominator,  // the denominator is zero (or -0): there is no fraction
-    beyondLimit,      // no pair of 64-bit whole numbers expresses the fraction
+    beyondLimit,      // one of the two left the 64-bit range before both were whole
 };
 
 struct Scaled {
@@ -24,10 +24,9 @@ struct Scaled {
 };
 
 // Multiplies both values by ten, in extended precision, until both are whole
-// numbers in the signed 64-bit range. When one of them leaves that range first,
-// the pair is taken as the shortest decimals that read back as the two values,
-// brought to whole numbers by the smallest common power of ten; if even those
-// do not fit, the status is beyondLimit.
+// numbers in the signed 64-bit range. When one of them leaves that range
+// first, no further product can be whole and the status is beyondLimit: such a
+// pair is answered exactly from its typed decimals (see exact.hpp).
 Scaled scaleToWhole(Extended num, Extended den);
 
 // Greatest common divisor of the magnitudes of the two arguments. Never

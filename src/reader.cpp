@@ -45,13 +45,17 @@ void addExponentDigit(int c, Scan& s) { s.exponent = std::min(s.exponent * 10 + 
 
 }  // namespace
 
-std::istream& readValue(std::istream& in, Extended& v) {
+std::istream& readValue(std::istream& in, Extended& v, DecimalText& t) {
     const std::istream::sentry ok(in);
     if (!ok) return in;
+    // Only what a new number writes is reset: the digits are written before
+    // they are read.
+    t.negative = false;
+    t.count = 0;
+    t.dropped = false;
 
     using traits = std::istream::traits_type;
     std::streambuf& buf = *in.rdbuf();
-    DecimalText t;  // its digits are written before they are read
     Scan s;
     int c = buf.sgetc();
     if (c == '+' || c == '-') {
@@ -94,6 +98,11 @@ std::istream& readValue(std::istream& in, Extended& v) {
     }
     in.setstate(state);
     return in;
+}
+
+std::istream& readValue(std::istream& in, Extended& v) {
+    DecimalText t;
+    return readValue(in, v, t);
 }
 
 }  // namespace kelmora

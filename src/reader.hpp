@@ -7,6 +7,7 @@
 
 #include <iosfwd>
 
+#include "decimal.hpp"
 #include "extended.hpp"
 
 namespace kelmora {
@@ -20,5 +21,11 @@ namespace kelmora {
 // the format's range is read as a subnormal or a zero. Sets eofbit when the
 // input ended while reading.
 std::istream& readValue(std::istream& in, Extended& v);
+
+// The same, keeping the number as typed in t (see DecimalText), for the exact
+// arithmetic: its sign, its first significant digits, whether a non-zero digit
+// followed them, and its exponent. t is left as it was when nothing could be
+// read.
+std::istream& readValue(std::istream& in, Extended& v, DecimalText& t);
 
 }  // namespace kelmora

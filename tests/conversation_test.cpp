@@ -76,7 +76,10 @@ TEST_F(Conversation, EveryAnswerArrivesBeforeTheProgramWaits) {
          "  New Fractional: 5/10\n  The Greatest Common Factor: 5\n  answer: 1/2\n\nEnter numerator: "},
         {"5\n", "Enter denominator: "},
         {"0\n", "the denominator can't be zero ...\n\nEnter numerator: "},
-        {"1e19 1\n", "Enter denominator: too many digits ...\n\nEnter numerator: "},
+        {"1e19 1\n",
+         "Enter denominator:   No reduction possible\n  answer: 10000000000000000000\n\nEnter numerator: "},
+        {"0." + std::string(12000, '3') + "1 1\n",
+         "Enter denominator: too many digits ...\n\nEnter numerator: "},
     };
     std::string expected;
     for (const Exchange& e : exchanges) {

@@ -121,14 +121,19 @@ const DialogueCase limitCases[] = {
                  {O(report("  New Fractional: 1/100\n  No reduction possible\n  answer: 1/100\n")),
                   O(report("  New Fractional: 24/100\n  The Greatest Common Factor: 4\n  answer: 6/25\n")),
                   O(report("  New Fractional: 500/1\n  No reduction possible\n  answer: 500\n")), O(end)}},
-    DialogueCase{"TooManyDigits",
-                 "1e19 1\n9223372036854775808 1\n1e18 0.5\n0.333333333333333333333 1\n",
-                 {O(num + den), E(tooMany), O(num + den), E(tooMany), O(num + den), E(tooMany), O(num + den),
-                  E(tooMany), O(end)}},
-    // The rest of the line is not discarded: 2 and 4 are read next.
+    DialogueCase{"BeyondTheWholeNumbers",
+                 "1e19 1\n1e-20 3\n-9223372036854775808 0.5\n",
+                 {O(report("  No reduction possible\n  answer: 10000000000000000000\n")),
+                  O(report("  New Fractional: 1/300000000000000000000\n  No reduction possible\n"
+                           "  answer: 1/300000000000000000000\n")),
+                  O(report("  New Fractional: -92233720368547758080/5\n  The Greatest Common Factor: 5\n"
+                           "  answer: -18446744073709551616\n")),
+                  O(end)}},
+    // A non-zero digit after the 12,000 significant digits kept. The rest of
+    // the line is not discarded: 2 and 4 are read next.
     DialogueCase{
         "TooManyDigitsKeepsTheLine",
-        "1e19 1 2 4\n",
+        "0." + std::string(12000, '3') + "1 1 2 4\n",
         {O(num + den), E(tooMany), O(report("  The Greatest Common Factor: 2\n  answer: 1/2\n")), O(end)}},
 };
 INSTANTIATE_TEST_SUITE_P(Limit, Dialogue, testing::ValuesIn(limitCases));

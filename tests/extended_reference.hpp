@@ -1,6 +1,6 @@
 // An independent reference for the extended format, worked out in exact
 // integer arithmetic (GMP) and sharing no code with the program: the nearest
-// value of a decimal, and the shortest decimal that reads back as a value.
+// value of a decimal.
 #pragma once
 
 #include <gmpxx.h>
@@ -8,12 +8,10 @@
 #include <algorithm>
 #include <string>
 
-#include "decimal.hpp"
 #include "extended_parts.hpp"
 
 namespace reference {
 
-using kelmora::Decimal;
 using kelmora::Parts;
 
 inline mpz_class power(unsigned long base, long exponent) {
@@ -68,53 +66,6 @@ inline Parts nearest(bool negative, const std::string& digits, long exponent) {
     p.exponent = static_cast<std::uint16_t>(biased);
     p.significand = s.get_ui();
     return p;
-}
-
-// The shortest decimal that reads back as the value (of two such, the
-// nearer), when that decimal stands for a whole number of at most 2^63 once
-// its places are dropped. Found as the largest k for which a multiple of 10^k
-// lies among the numbers that round to the value.
-inline bool shortest(Parts p, Decimal& out) {
-    if (p.exponent == Parts::infinite) return false;
-    if (p.significand == 0) {
-        out = {p.negative, 0, 0};
-        return true;
-    }
-    // In units of 2^q / 4: the value x, and the ends of what rounds to it,
-    // halfway to each neighbour (the one below is nearer at a power of two).
-    const long q = std::max<long>(p.exponent, 1) - 16446;
-    const mpz_class x = mpz_class(p.significand) * 4;
-    const bool powerOfTwo = p.significand == Parts::integerBit && p.exponent > 1;
-    const mpz_class lo = x - (powerOfTwo ? 1 : 2);
-    const mpz_class hi = x + 2;
-    const bool endsIncluded = p.significand % 2 == 0;  // a tie reads as the even one
-    const long s = q - 2;
-
-    long k =
-        static_cast<long>((static_cast<double>(s) + static_cast<double>(mpz_sizeinbase(hi.get_mpz_t(), 2))) *
-                          0.30103) +
-        2;
-    for (;; --k) {
-        const mpz_class mul = power(2, s) * power(10, -k);
-        const mpz_class div = power(2, -s) * power(10, k);
-        mpz_class first;
-        mpz_class last;
-        if (endsIncluded) {
-            mpz_cdiv_q(first.get_mpz_t(), mpz_class(lo * mul).get_mpz_t(), div.get_mpz_t());
-            mpz_fdiv_q(last.get_mpz_t(), mpz_class(hi * mul).get_mpz_t(), div.get_mpz_t());
-        } else {
-            mpz_fdiv_q(first.get_mpz_t(), mpz_class(lo * mul).get_mpz_t(), div.get_mpz_t());
-            ++first;
-            mpz_cdiv_q(last.get_mpz_t(), mpz_class(hi * mul).get_mpz_t(), div.get_mpz_t());
-            --last;
-        }
-        if (first > last) continue;
-        mpz_class d = roundedQuotient(x * mul, div);
-        d = std::clamp(d, first, last);
-        if (d * power(10, k) > power(2, 63)) return false;
-        out = {p.negative, d.get_ui(), static_cast<int>(k)};
-        return true;
-    }
 }
 
 }  // namespace reference

@@ -54,4 +54,19 @@ TEST(LongInput, LineOf200MillionLetters) {
     expectAnswer(t, "  No reduction possible\n  answer: 1/2");
 }
 
+// The largest figures a pair can need: 12,000 digits at the top of the
+// format's range over 12,000 digits at its bottom, a numerator of about
+// 21,900 digits once both are whole.
+TEST(LongInput, TheLargestExactPair) {
+    const std::string num = "1.1" + std::string(11998, '7') + "e4932";
+    const std::string den = "4." + std::string(11999, '1') + "e-4951";
+    const Transcript t = runProgram(Input(num + " " + den + "\n"), Wiring{});
+    EXPECT_EQ(t.err, "");
+    const std::size_t scaled = t.out.find("  New Fractional: ");
+    ASSERT_NE(scaled, std::string::npos);
+    EXPECT_EQ(t.out.find('/', scaled) - scaled - 18, 4933 + 16950);  // the numerator's digits
+    EXPECT_LT(t.peakKb, baselineKb() + allowedGrowthKb) << "baseline " << baselineKb() << " KB";
+    std::printf("peak resident memory: %ld KB (%ld KB for a short input)\n", t.peakKb, baselineKb());
+}
+
 }  // namespace

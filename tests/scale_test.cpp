@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <limits>
-#include <numeric>
+#include <locale>
+#include <sstream>
 #include <string>
 
+#include "exact.hpp"
 #include "fraction.hpp"
 #include "read_value.hpp"
+#include "reader.hpp"
 
 using kelmora::Scale;
 using kelmora::scaleToWhole;
@@ -63,24 +66,24 @@ const ScaleCase stepCases[] = {
     ScaleCase{"-0", "5", ok, 0, 5, false},
     ScaleCase{"0", "0.5", ok, 0, 5, true},
     ScaleCase{"1e-5000", "3", ok, 0, 3, false},
-    // Rounding decides: these end one step later or earlier than their
-    // shortest decimal has places, which only the stepwise products give.
+    // Rounding decides: these end one step later or earlier than their typed
+    // decimals have places, which only the stepwise products give.
     ScaleCase{"656.237780006843149", "1", ok, 6562377800068431489, 10000000000000000, true},
     ScaleCase{"8849687167261310.4115", "1", ok, 8849687167261310412, 1000, true},
 };
 INSTANTIATE_TEST_SUITE_P(Steps, ScaleTable, testing::ValuesIn(stepCases));
 
-// Pairs that leave the 64-bit range before both are whole: the decimals as
-// typed are scaled exactly instead, when they fit.
+// Pairs that leave the 64-bit range before both are whole: the products of
+// 0.01 and its like never become whole, and large values start beyond it.
 const ScaleCase limitCases[] = {
-    ScaleCase{"0.01", "1", ok, 1, 100, true},
-    ScaleCase{"0.24", "1", ok, 24, 100, true},
-    ScaleCase{"5", "0.01", ok, 500, 1, true},
-    ScaleCase{"0.001", "1", ok, 1, 1000, true},
-    ScaleCase{"-0.03", "0.5", ok, -3, 50, true},
-    ScaleCase{"1e-30", "1e-30", ok, 1, 1, true},
-    ScaleCase{"0", "1e-4000", ok, 0, 1, true},
-    ScaleCase{"1.5e-4950", "3e-4950", ok, 15, 30, true},
+    ScaleCase{"0.01", "1", Scale::beyondLimit, 0, 0, false},
+    ScaleCase{"0.24", "1", Scale::beyondLimit, 0, 0, false},
+    ScaleCase{"5", "0.01", Scale::beyondLimit, 0, 0, false},
+    ScaleCase{"0.001", "1", Scale::beyondLimit, 0, 0, false},
+    ScaleCase{"-0.03", "0.5", Scale::beyondLimit, 0, 0, false},
+    ScaleCase{"1e-30", "1e-30", Scale::beyondLimit, 0, 0, false},
+    ScaleCase{"0", "1e-4000", Scale::beyondLimit, 0, 0, false},
+    ScaleCase{"1.5e-4950", "3e-4950", Scale::beyondLimit, 0, 0, false},
     ScaleCase{"-9223372036854775808", "0.5", Scale::beyondLimit, 0, 0, false},
     ScaleCase{"9223372036854775808", "1", Scale::beyondLimit, 0, 0, false},
     ScaleCase{"9223372036854775807.5", "1", Scale::beyondLimit, 0, 0, false},
@@ -110,10 +113,34 @@ TEST(ScaleToWhole, RefusesInfinities) {
     EXPECT_EQ(scaleToWhole(one, minusInf).status, Scale::beyondLimit);
 }
 
+// A pair as the dialogue scales it: by the products, or, where one of them
+// leaves the 64-bit range first, exactly from the typed decimals.
+struct Pair {
+    mpz_class num;
+    mpz_class den;
+};
+
+Pair scaled(const std::string& a, const std::string& b) {
+    std::istringstream in(a + " " + b);
+    in.imbue(std::locale::classic());
+    kelmora::Extended num;
+    kelmora::Extended den;
+    static kelmora::DecimalText numText;
+    static kelmora::DecimalText denText;
+    kelmora::readValue(in, num, numText);
+    kelmora::readValue(in, den, denText);
+    const kelmora::Scaled s = scaleToWhole(num, den);
+    if (s.status == Scale::whole) return {mpz_class(s.num), mpz_class(s.den)};
+    kelmora::Exact e;
+    EXPECT_EQ(s.status, Scale::beyondLimit) << a << " over " << b;
+    EXPECT_TRUE(kelmora::scaleTyped(numText, denText, e)) << a << " over " << b;
+    return {e.num, e.den};
+}
+
 // Every decimal with one to four places between 0 and 10, over 1, must give
-// its own digits over the power of ten, reduced: whether the products become
-// whole on their own (about two thirds of the four-place ones) or the pair
-// reaches the limit. The reference is integer arithmetic on the typed digits.
+// its own digits over the power of ten: whether the products become whole on
+// their own (about two thirds of the four-place ones) or the pair reaches the
+// limit. The reference is integer arithmetic on the typed digits.
 TEST(ScaleToWhole, EveryDecimalOfUpToFourPlacesOverOneKeepsItsValue) {
     for (int places = 1; places <= 4; ++places) {
         std::int64_t power = 1;
@@ -122,12 +149,9 @@ TEST(ScaleToWhole, EveryDecimalOfUpToFourPlacesOverOneKeepsItsValue) {
         for (std::int64_t digits = 1; digits < 10 * power; ++digits) {
             std::string text = std::to_string(digits + 10 * power).substr(1);  // zero-padded
             text.insert(text.size() - static_cast<std::size_t>(places), ".");
-            const kelmora::Scaled s = scaleToWhole(readValue(text), readValue("1"));
-            ASSERT_EQ(s.status, Scale::whole) << text;
-            const std::int64_t g = std::gcd(digits, power);
-            const std::uint64_t f = kelmora::gcf(s.num, s.den);
-            ASSERT_EQ(s.num / static_cast<std::int64_t>(f), digits / g) << text;
-            ASSERT_EQ(s.den / static_cast<std::int64_t>(f), power / g) << text;
+            const Pair p = scaled(text, "1");
+            ASSERT_EQ(p.num * power, p.den * digits) << text;
+            ASSERT_LE(p.den, power) << text;
         }
     }
 }
@@ -139,10 +163,9 @@ TEST(ScaleToWhole, EveryPairOfTwoPlaceDecimalsKeepsItsRatio) {
         for (int b = 1; b < 100; ++b) {
             const std::string x = a < 10 ? "0.0" + std::to_string(a) : "0." + std::to_string(a);
             const std::string y = b < 10 ? "0.0" + std::to_string(b) : "0." + std::to_string(b);
-            const kelmora::Scaled s = scaleToWhole(readValue(x), readValue(y));
-            ASSERT_EQ(s.status, Scale::whole) << x << " over " << y;
-            ASSERT_TRUE(s.scaled) << x << " over " << y;
-            ASSERT_EQ(s.num * b, s.den * a) << x << " over " << y;
+            const Pair p = scaled(x, y);
+            ASSERT_EQ(p.num * b, p.den * a) << x << " over " << y;
+            ASSERT_LE(p.den, 100) << x << " over " << y;  // scaled by at most two places
         }
     }
 }

@@ -1,0 +1,103 @@
+#include "exact.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace kelmora {
+namespace {
+
+// The significant digits of t without its trailing zeros, which only the
+// exponent needs.
+std::size_t significant(const DecimalText& t) {
+    std::size_t n = t.count;
+    while (n > 0 && t.digits[n - 1] == '0')
+        --n;
+    return n;
+}
+
+// The places t has after the point: 0.d1...dn * 10^exponent = d1...dn / 10^(n - exponent).
+std::int64_t placesOf(const DecimalText& t, std::size_t n) {
+    return n == 0 ? 0 : static_cast<std::int64_t>(n) - t.exponent;
+}
+
+// t * 10^power, which is whole (power is at least t's places).
+void wholeOf(const DecimalText& t, std::size_t n, std::int64_t power, mpz_class& out) {
+    if (n == 0) {
+        out = 0;
+        return;
+    }
+    char text[DecimalText::maxDigits + 1];
+    std::memcpy(text, t.digits, n);
+    text[n] = '\0';
+    mpz_set_str(out.get_mpz_t(), text, 10);  // digits only: cannot fail
+    mpz_class scale;
+    mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(power - placesOf(t, n)));
+    out *= scale;
+    if (t.negative) out = -out;
+}
+
+mpz_class magnitude(const mpz_class& v) { return abs(v); }
+
+// t * 10^power as a 64-bit whole number, if it fits.
+bool wholeOf(const DecimalText& t, std::size_t n, std::int64_t power, std::int64_t& out) {
+    constexpr std::uint64_t twoTo63 = std::uint64_t{1} << 63;
+    if (n > 19) return false;
+    std::uint64_t m = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        m = m * 10 + static_cast<std::uint64_t>(t.digits[i] - '0');  // below 10^19: no overflow
+    for (std::int64_t i = power - placesOf(t, n); i > 0 && m != 0; --i) {
+        if (m > twoTo63 / 10) return false;
+        m *= 10;
+    }
+    if (m > twoTo63 - (t.negative ? 0 : 1)) return false;
+    // 0 - m is computed in unsigned arithmetic; its bit pattern is the
+    // negative number (two's complement), also for -2^63.
+    out = static_cast<std::int64_t>(t.negative ? 0 - m : m);
+    return true;
+}
+
+// The smallest power of ten that makes both whole.
+std::int64_t commonPower(const DecimalText& num, std::size_t n, const DecimalText& den, std::size_t d) {
+    return std::max({std::int64_t{0}, placesOf(num, n), placesOf(den, d)});
+}
+
+}  // namespace
+
+Scaled scaleTypedToWhole(const DecimalText& num, const DecimalText& den) {
+    if (num.dropped || den.dropped) return {Scale::beyondLimit};
+    const std::size_t n = significant(num);
+    const std::size_t d = significant(den);
+    const std::int64_t power = commonPower(num, n, den, d);
+    Scaled s;
+    if (!wholeOf(num, n, power, s.num) || !wholeOf(den, d, power, s.den)) return {Scale::beyondLimit};
+    s.scaled = power > 0;
+    return s;
+}
+
+bool scaleTyped(const DecimalText& num, const DecimalText& den, Exact& out) {
+    if (num.dropped || den.dropped) return false;
+    const std::size_t n = significant(num);
+    const std::size_t d = significant(den);
+    const std::int64_t power = commonPower(num, n, den, d);
+    wholeOf(num, n, power, out.num);
+    wholeOf(den, d, power, out.den);
+    out.scaled = power > 0;
+    return true;
+}
+
+mpz_class gcf(const mpz_class& first, const mpz_class& second) {
+    mpz_class g;
+    mpz_gcd(g.get_mpz_t(), first.get_mpz_t(), second.get_mpz_t());
+    return g;
+}
+
+ExactReduced reduce(const Exact& e, const mpz_class& factor) {
+    ExactReduced r;
+    mpz_divexact(r.num.get_mpz_t(), magnitude(e.num).get_mpz_t(), factor.get_mpz_t());
+    mpz_divexact(r.den.get_mpz_t(), magnitude(e.den).get_mpz_t(), factor.get_mpz_t());
+    r.negative = sgn(e.num) * sgn(e.den) < 0;
+    return r;
+}
+
+}  // namespace kelmora

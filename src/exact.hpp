@@ -1,0 +1,46 @@
+// Fractions of typed decimals in big integers: where the 64-bit whole numbers
+// of the scaling end, the numbers as typed are brought to whole numbers and
+// reduced exactly. Pure functions over plain values; GMP holds the digits.
+#pragma once
+
+#include <gmpxx.h>
+
+#include "decimal.hpp"
+#include "fraction.hpp"
+
+namespace kelmora {
+
+// Two typed decimals brought to whole numbers by the same power of ten.
+struct Exact {
+    mpz_class num;
+    mpz_class den;
+    bool scaled = false;  // set when that power of ten is above 0
+};
+
+// Multiplies both decimals by the smallest power of ten that makes both whole
+// and gives them as big integers, signs kept. False, with out unchanged, when
+// either had a non-zero digit beyond those the reader keeps: then its value as
+// typed is not known exactly.
+bool scaleTyped(const DecimalText& num, const DecimalText& den, Exact& out);
+
+// The same scaling in 64-bit whole numbers, with no big integer, when both
+// results fit (as most typed numbers' do): status whole, or beyondLimit when
+// they do not fit, or when either number had a digit that was not kept.
+Scaled scaleTypedToWhole(const DecimalText& num, const DecimalText& den);
+
+// Greatest common divisor of the magnitudes: never negative, |x| for gcf(0, x).
+mpz_class gcf(const mpz_class& first, const mpz_class& second);
+
+// A reduced fraction in big integers, in the shape of Reduced: the magnitudes
+// and the sign apart, the sign never set for a zero numerator.
+struct ExactReduced {
+    bool negative = false;
+    mpz_class num;
+    mpz_class den;
+};
+
+// Divides the magnitudes of the pair by factor, which must divide both and not
+// be zero, and moves the sign onto the numerator.
+ExactReduced reduce(const Exact& e, const mpz_class& factor);
+
+}  // namespace kelmora
