@@ -133,6 +133,10 @@ const ExactPair exactPairs[] = {
     {"subnormal 4e-4951 over 1", "4e-4951", "1"},
     {"slowest: 12,000 digits at 1e4932 over 12,000 digits at 4e-4951",
      "1.1" + std::string(11998, '7') + "e4932", "4." + std::string(11999, '1') + "e-4951"},
+    // Only --exact keeps a number below the format's range as typed, down to
+    // the reader's exponent limit: a numerator of about 116,900 digits.
+    {"slowest with --exact: 12,000 digits at 1e4932 over 12,000 digits at 4e-99999",
+     "1.1" + std::string(11998, '7') + "e4932", "4." + std::string(11999, '1') + "e-99999"},
 };
 
 // Discards what is written to it.

@@ -1,6 +1,7 @@
-// Arbitrary bytes as the whole input of the dialogue. It must come to the end
-// of the input, never crash or hang, and write nothing on the error stream but
-// its three messages, and end with the line end after the last prompt.
+// Arbitrary bytes as the whole input of the dialogue, in either mode. It must
+// come to the end of the input, never crash or hang, and write nothing on the
+// error stream but its three messages, and end with the line end after the
+// last prompt.
 #include <cstddef>
 #include <cstdint>
 #include <locale>
@@ -37,17 +38,15 @@ bool onlyMessages(std::string_view err) {
     return true;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+void converse(std::string_view input, kelmora::Mode mode) {
+    std::istringstream in{std::string(input)};
     std::ostringstream out;
     std::ostringstream err;
     for (std::ios* s :
          {static_cast<std::ios*>(&in), static_cast<std::ios*>(&out), static_cast<std::ios*>(&err)}) {
         s->imbue(std::locale::classic());
     }
-    FUZZ_CHECK(kelmora::run(in, out, err) == 0);
+    FUZZ_CHECK(kelmora::run(in, out, err, mode) == 0);
     FUZZ_CHECK(in.eof());
 
     const std::string o = out.str();
@@ -56,5 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(o.compare(0, banner.size(), banner) == 0);
     FUZZ_CHECK(endsWith(o, "Enter numerator: \n") || endsWith(o, "Enter denominator: \n"));
     FUZZ_CHECK(onlyMessages(err.str()));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    converse(input, kelmora::Mode::extended);
+    converse(input, kelmora::Mode::exact);
     return 0;
 }

@@ -10,16 +10,14 @@
 #include <string>
 
 namespace kelmora {
-namespace {
 
-// "kelmora: write error: No space left on device", then exit status 1 at once:
-// nothing is left that could be written, and the failure must not pass for
-// success.
-[[noreturn]] void stop(const char* what, int error) {
+void stop(const char* what, int error) {
     const std::string message = std::string("kelmora: ") + what + " error: " + std::strerror(error) + "\n";
     [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, message.data(), message.size());
     std::_Exit(1);
 }
+
+namespace {
 
 // Waits until fd is ready, for a descriptor set not to block.
 void await(int fd, short events) {
@@ -83,6 +81,11 @@ OutBuf::int_type OutBuf::overflow(int_type c) {
 std::streamsize OutBuf::xsputn(const char* s, std::streamsize n) {
     if (byLines_) return append(s, static_cast<std::size_t>(n)) ? n : 0;
     return std::streambuf::xsputn(s, n);
+}
+
+void OutBuf::takeLine(std::string& line) {
+    line.assign(buffer_, byLines_ ? pending_ : 0);
+    if (byLines_) pending_ = 0;
 }
 
 int OutBuf::sync() { return drain() ? 0 : -1; }

@@ -5,8 +5,14 @@
 #include <cstddef>
 #include <ostream>
 #include <streambuf>
+#include <string>
 
 namespace kelmora {
+
+// Says "kelmora: <what> error: <reason for error>" on standard error and exits
+// with status 1 at once: nothing is left that could be written, and the
+// failure must not pass for success.
+[[noreturn]] void stop(const char* what, int error);
 
 // What a stream does when the system refuses a write or a read.
 enum class OnFailure {
@@ -20,6 +26,10 @@ enum class OnFailure {
 class OutBuf : public std::streambuf {
 public:
     OutBuf(int fd, char* buffer, std::size_t size, bool byLines, OnFailure onFailure);
+
+    // By lines: moves the text written since the last line end, not yet
+    // written out, into `line` (a prompt, for whoever draws it instead).
+    void takeLine(std::string& line);
 
 protected:
     int_type overflow(int_type c) override;

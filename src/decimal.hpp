@@ -23,7 +23,8 @@ struct DecimalText {
     std::size_t count = 0;
     char digits[maxDigits];  // '1'..'9' first, then '0'..'9'
     bool dropped = false;
-    std::int64_t exponent = 0;  // within +-exponentLimit
+    std::int64_t exponent = 0;     // within +-exponentLimit
+    bool exponentClamped = false;  // a non-zero number's exponent lay beyond that and was clamped
 };
 
 // The longest text textOf writes.

@@ -23,22 +23,50 @@ Read ask(std::istream& in, std::ostream& out, const char* prompt, Extended& v, D
     return readValue(in, v, typed) ? Read::value : Read::bad;
 }
 
-// A pair beyond the 64-bit whole numbers, answered from the decimals as typed.
-// A number too small for the extended format was read as 0, and stays 0 here.
-// Most such pairs still fit 64-bit whole numbers once scaled as typed.
-void answerTyped(std::ostream& out, std::ostream& err, Extended num, const DecimalText& numText,
-                 const DecimalText& denText) {
-    static const DecimalText zero{};
-    const DecimalText& typed = isZero(num) ? zero : numText;
-    if (const Scaled s = scaleTypedToWhole(typed, denText); s.status == Scale::whole) {
+const char* const zeroDenominator = "the denominator can't be zero ...\n\n";
+
+// A pair answered from the decimals as typed. Most pairs still fit 64-bit
+// whole numbers once scaled so; the others take big integers.
+void answerTyped(std::ostream& out, std::ostream& err, const DecimalText& num, const DecimalText& den) {
+    if (const Scaled s = scaleTypedToWhole(num, den); s.status == Scale::whole) {
         writeReport(out, s);
         return;
     }
     Exact e;
-    if (scaleTyped(typed, denText, e)) {
+    if (scaleTyped(num, den, e)) {
         writeReport(out, e);
     } else {
         err << "too many digits ...\n\n";
+    }
+}
+
+// The pair brought to whole numbers in the extended format, or, where one of
+// them leaves the 64-bit whole numbers first, as typed. A number too small for
+// the extended format was read as 0, and stays 0 then.
+void answer(std::ostream& out, std::ostream& err, Extended num, const DecimalText& numText, Extended den,
+            const DecimalText& denText) {
+    const Scaled s = scaleToWhole(num, den);
+    switch (s.status) {
+        case Scale::whole:
+            writeReport(out, s);
+            break;
+        case Scale::zeroDenominator:
+            err << zeroDenominator;
+            break;
+        case Scale::beyondLimit: {
+            static const DecimalText zero{};
+            answerTyped(out, err, isZero(num) ? zero : numText, denText);
+            break;
+        }
+    }
+}
+
+// The pair as typed; the denominator is zero only when typed as zero.
+void answerExactly(std::ostream& out, std::ostream& err, const DecimalText& num, const DecimalText& den) {
+    if (den.count == 0) {
+        err << zeroDenominator;
+    } else {
+        answerTyped(out, err, num, den);
     }
 }
 
@@ -50,12 +78,9 @@ void printErr(std::istream& in, std::ostream& err) {
     in.ignore(256, '\n');
 }
 
-int run(std::istream& in, std::ostream& out, std::ostream& err) {
-    out << "Kelmora [version 2.0]\n"
-           "Written by the Kelmora developers\n"
-           "Released under the MIT License\n"
-           "\n";
-    // The numbers as typed, kept for the pairs the scaling cannot finish.
+int run(std::istream& in, std::ostream& out, std::ostream& err, Mode mode) {
+    out << title << '\n';
+    // The numbers as typed, for the exact arithmetic.
     DecimalText numText;
     DecimalText denText;
     for (;;) {
@@ -68,17 +93,10 @@ int run(std::istream& in, std::ostream& out, std::ostream& err) {
             printErr(in, err);
             continue;
         }
-        const Scaled s = scaleToWhole(num, den);
-        switch (s.status) {
-            case Scale::whole:
-                writeReport(out, s);
-                break;
-            case Scale::zeroDenominator:
-                err << "the denominator can't be zero ...\n\n";
-                break;
-            case Scale::beyondLimit:
-                answerTyped(out, err, num, numText, denText);
-                break;
+        if (mode == Mode::exact) {
+            answerExactly(out, err, numText, denText);
+        } else {
+            answer(out, err, num, numText, den, denText);
         }
     }
     out << '\n';

@@ -7,6 +7,9 @@
 namespace kelmora {
 namespace {
 
+// Whether t holds the number exactly as it was typed.
+bool keptExactly(const DecimalText& t) { return !t.dropped && !t.exponentClamped; }
+
 // The significant digits of t without its trailing zeros, which only the
 // exponent needs.
 std::size_t significant(const DecimalText& t) {
@@ -65,7 +68,7 @@ std::int64_t commonPower(const DecimalText& num, std::size_t n, const DecimalTex
 }  // namespace
 
 Scaled scaleTypedToWhole(const DecimalText& num, const DecimalText& den) {
-    if (num.dropped || den.dropped) return {Scale::beyondLimit};
+    if (!keptExactly(num) || !keptExactly(den)) return {Scale::beyondLimit};
     const std::size_t n = significant(num);
     const std::size_t d = significant(den);
     const std::int64_t power = commonPower(num, n, den, d);
@@ -76,7 +79,7 @@ Scaled scaleTypedToWhole(const DecimalText& num, const DecimalText& den) {
 }
 
 bool scaleTyped(const DecimalText& num, const DecimalText& den, Exact& out) {
-    if (num.dropped || den.dropped) return false;
+    if (!keptExactly(num) || !keptExactly(den)) return false;
     const std::size_t n = significant(num);
     const std::size_t d = significant(den);
     const std::int64_t power = commonPower(num, n, den, d);

@@ -19,13 +19,13 @@ struct Exact {
 
 // Multiplies both decimals by the smallest power of ten that makes both whole
 // and gives them as big integers, signs kept. False, with out unchanged, when
-// either had a non-zero digit beyond those the reader keeps: then its value as
-// typed is not known exactly.
+// either was not kept exactly: a non-zero digit beyond those the reader keeps,
+// or an exponent beyond its limit. Then its value as typed is not known.
 bool scaleTyped(const DecimalText& num, const DecimalText& den, Exact& out);
 
 // The same scaling in 64-bit whole numbers, with no big integer, when both
 // results fit (as most typed numbers' do): status whole, or beyondLimit when
-// they do not fit, or when either number had a digit that was not kept.
+// they do not fit, or when either number was not kept exactly.
 Scaled scaleTypedToWhole(const DecimalText& num, const DecimalText& den);
 
 // Greatest common divisor of the magnitudes: never negative, |x| for gcf(0, x).

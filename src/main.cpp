@@ -5,15 +5,22 @@
 #include <cfenv>
 #include <istream>
 #include <locale>
+#include <optional>
 #include <ostream>
+#include <span>
 
 #include "console.hpp"
 #include "dialogue.hpp"
+#include "line_editor.hpp"
+#include "options.hpp"
 
-int main() {
+int main(int argc, char** argv) {
     // The native arithmetic relies on the default floating-point state: on
     // x86, 64-bit precision, rounding to nearest, every exception masked.
     std::fesetenv(FE_DFL_ENV);
+
+    const std::span<const char* const> words(argv, static_cast<std::size_t>(argc));
+    const kelmora::Options options = kelmora::parseOptions(words.empty() ? words : words.subspan(1));
 
     // On a terminal standard output goes out line by line; into a pipe or a
     // file it goes out in blocks, and before every read that may wait for
@@ -26,22 +33,44 @@ int main() {
     kelmora::OutBuf errBuf(STDERR_FILENO, errSpace, sizeof errSpace, false, kelmora::OnFailure::ignore);
     std::ostream out(&outBuf);
     std::ostream err(&errBuf);
-    kelmora::InBuf inBuf(STDIN_FILENO, inSpace, sizeof inSpace, out);
-    std::istream in(&inBuf);
 
     // Whatever the environment says, numbers use "." and no digit grouping.
-    for (std::ios* s :
-         {static_cast<std::ios*>(&in), static_cast<std::ios*>(&out), static_cast<std::ios*>(&err)})
-        s->imbue(std::locale::classic());
+    out.imbue(std::locale::classic());
+    err.imbue(std::locale::classic());
 
     // Standard error flushes standard output before it writes and is flushed
     // after every write, so both streams show in the order written, also on
-    // one console. On a terminal every read flushes the prompt as well.
+    // one console.
     err.tie(&out);
     err.setf(std::ios::unitbuf);
-    if (console) in.tie(&out);
 
-    const int status = kelmora::run(in, out, err);
+    switch (options.action) {
+        case kelmora::Action::help:
+            kelmora::writeHelp(out);
+            out.flush();
+            return 0;
+        case kelmora::Action::version:
+            out << kelmora::title;
+            out.flush();
+            return 0;
+        case kelmora::Action::refuse:
+            kelmora::writeRefusal(err, options);
+            return 2;
+        case kelmora::Action::converse:
+            break;
+    }
+
+    // On a terminal that can edit, lines are read through the line editor,
+    // which draws the prompt itself; otherwise every read flushes the prompt.
+    std::optional<kelmora::LineEditor> editor;
+    if (console && kelmora::editableConsole()) editor.emplace(outBuf);
+    if (editor && !editor->ready()) editor.reset();
+    kelmora::InBuf inBuf(STDIN_FILENO, inSpace, sizeof inSpace, out);
+    std::istream in(editor ? static_cast<std::streambuf*>(&*editor) : &inBuf);
+    in.imbue(std::locale::classic());
+    if (console && !editor) in.tie(&out);
+
+    const int status = kelmora::run(in, out, err, options.mode);
     out.flush();
     return status;
 }

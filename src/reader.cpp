@@ -53,6 +53,7 @@ std::istream& readValue(std::istream& in, Extended& v, DecimalText& t) {
     t.negative = false;
     t.count = 0;
     t.dropped = false;
+    t.exponentClamped = false;
 
     using traits = std::istream::traits_type;
     std::streambuf& buf = *in.rdbuf();
@@ -91,6 +92,7 @@ std::istream& readValue(std::istream& in, Extended& v, DecimalText& t) {
         const std::int64_t exponent =
             s.wholeDigits - s.zerosAfterPoint + (s.exponentNegative ? -s.exponent : s.exponent);
         t.exponent = std::clamp(exponent, -DecimalText::exponentLimit, DecimalText::exponentLimit);
+        t.exponentClamped = t.count > 0 && t.exponent != exponent;
         if (!fromText(t, v)) {
             v = fromParts({t.negative, Parts::infinite - 1, ~std::uint64_t{0}});  // the largest value
             state |= std::ios::failbit;

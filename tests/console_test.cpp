@@ -35,7 +35,7 @@ struct Step {
 class Console : public testing::Test {
 protected:
     // The program in a session of its own, with a new terminal as its
-    // controlling terminal and all three standard streams.
+    // controlling terminal and all three standard streams, and TERM=dumb.
     void SetUp() override {
         master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         ASSERT_GE(master_, 0);
@@ -47,7 +47,11 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 0, terminal.c_str(), O_RDWR, 0);
         posix_spawn_file_actions_adddup2(&actions, 0, 1);
         posix_spawn_file_actions_adddup2(&actions, 0, 2);
-        pid_ = startProgram(actions, true);
+        // The terminal's own line discipline, byte for byte: no line editor.
+        Launch launch;
+        launch.environment = {"TERM=dumb"};
+        launch.newSession = true;
+        pid_ = startProgram(actions, launch);
         posix_spawn_file_actions_destroy(&actions);
         ASSERT_GT(pid_, 0);
     }

@@ -69,4 +69,21 @@ TEST(LongInput, TheLargestExactPair) {
     std::printf("peak resident memory: %ld KB (%ld KB for a short input)\n", t.peakKb, baselineKb());
 }
 
+// With --exact a number far below the format's range is kept as typed, down
+// to the reader's exponent limit: 12,000 digits near 1e4932 over 12,000
+// digits near 1e-99999 make a numerator of about 116,900 digits.
+TEST(LongInput, TheLargestPairAsTyped) {
+    const std::string num = "1.1" + std::string(11998, '7') + "e4932";
+    const std::string den = "4." + std::string(11999, '1') + "e-99999";
+    Wiring setup;
+    setup.args = {"--exact"};
+    const Transcript t = runProgram(Input(num + " " + den + "\n"), setup);
+    EXPECT_EQ(t.err, "");
+    const std::size_t scaled = t.out.find("  New Fractional: ");
+    ASSERT_NE(scaled, std::string::npos);
+    EXPECT_EQ(t.out.find('/', scaled) - scaled - 18, 4933 + 99999 + 11999);  // the numerator's digits
+    EXPECT_LT(t.peakKb, baselineKb() + allowedGrowthKb) << "baseline " << baselineKb() << " KB";
+    std::printf("peak resident memory: %ld KB (%ld KB for a short input)\n", t.peakKb, baselineKb());
+}
+
 }  // namespace

@@ -5,7 +5,10 @@ Random pairs of typed decimals that the 64-bit scaling cannot finish (one
 number beyond 2^63, or the two 10^20 or more apart), through the program in one
 run; every report must be the one worked out from Python's exact fractions:
 the pair scaled by the smallest power of ten, the greatest common factor, and
-the reduced answer. Usage: python_fractions.py PROGRAM [EMULATOR ARGS...]
+the reduced answer. With --exact, the program runs with --exact, and the pairs
+are typed decimals of every size, most of them ordinary ones, which it must
+reduce exactly as typed too.
+Usage: python_fractions.py [--exact] [EMULATOR ARGS...] PROGRAM
 """
 import math
 import random
@@ -52,6 +55,17 @@ def pair(rng):
     return (a, b) if rng.random() < 0.5 else (b, a)
 
 
+def any_pair(rng):
+    """Typed decimals of every size, mostly ordinary ones, now and then a zero
+    numerator."""
+    def magnitude():
+        return rng.randint(-4900, 4900) if rng.random() < 0.1 else rng.randint(-25, 25)
+    a, b = decimal(rng, magnitude()), decimal(rng, magnitude())
+    if rng.random() < 0.03:
+        a = rng.choice(["0", "-0", "0.000", "0e7"])
+    return a, b
+
+
 def report(a, b):
     num, den = Fraction(a), Fraction(b)
     places = 0
@@ -77,9 +91,10 @@ def report(a, b):
 def main():
     if hasattr(sys, "set_int_max_str_digits"):
         sys.set_int_max_str_digits(0)  # the figures run to 10,000 digits
-    program = sys.argv[1:]
+    exact = sys.argv[1:2] == ["--exact"]
+    program = sys.argv[2:] + ["--exact"] if exact else sys.argv[1:]
     rng = random.Random(1010)
-    pairs = [pair(rng) for _ in range(1500)]
+    pairs = [any_pair(rng) if exact else pair(rng) for _ in range(3000 if exact else 1500)]
     given = "".join(f"{a}\n{b}\n" for a, b in pairs).encode()
     run = subprocess.run(program, input=given, capture_output=True, check=False)
     if run.returncode != 0 or run.stderr:

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifndef KELMORA_BINARY
@@ -65,7 +66,7 @@ void feed(int& fd, const Input& input, std::size_t& written) {
 
 }  // namespace
 
-pid_t startProgram(const posix_spawn_file_actions_t& actions, bool newSession) {
+pid_t startProgram(const posix_spawn_file_actions_t& actions, const Launch& launch) {
     std::vector<std::string> words;
     const std::string emulator = KELMORA_EMULATOR;
     for (std::size_t start = 0; start < emulator.size();) {
@@ -75,11 +76,27 @@ pid_t startProgram(const posix_spawn_file_actions_t& actions, bool newSession) {
         start = end + 1;
     }
     words.emplace_back(KELMORA_BINARY);
+    words.insert(words.end(), launch.args.begin(), launch.args.end());
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
     for (std::string& w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);
+
+    std::vector<std::string> variables = launch.environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view variable(*e);
+        const std::string_view name = variable.substr(0, variable.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& v : launch.environment)
+            replaced = replaced || v.starts_with(name);
+        if (!replaced) variables.emplace_back(variable);
+    }
+    std::vector<char*> envp;
+    envp.reserve(variables.size() + 1);
+    for (std::string& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -87,10 +104,10 @@ pid_t startProgram(const posix_spawn_file_actions_t& actions, bool newSession) {
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(
-        &attributes, static_cast<short>(POSIX_SPAWN_SETSIGDEF | (newSession ? POSIX_SPAWN_SETSID : 0)));
+    posix_spawnattr_setflags(&attributes, static_cast<short>(POSIX_SPAWN_SETSIGDEF |
+                                                             (launch.newSession ? POSIX_SPAWN_SETSID : 0)));
     pid_t pid = -1;
-    const int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    const int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     return failed == 0 ? pid : -1;
 }
@@ -123,7 +140,9 @@ Child spawnProgram(const Wiring& wiring) {
         const rlimit limit{static_cast<rlim_t>(wiring.fileSizeLimit), saved.rlim_max};
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    const pid_t pid = startProgram(actions, false);
+    Launch launch;
+    launch.args = wiring.args;
+    const pid_t pid = startProgram(actions, launch);
     if (wiring.fileSizeLimit >= 0) setrlimit(RLIMIT_FSIZE, &saved);
     posix_spawn_file_actions_destroy(&actions);
     if (pid < 0) std::abort();

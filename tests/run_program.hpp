@@ -9,11 +9,18 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
-// Starts the program with the given file actions, in a session of its own if
-// asked, with the default action for a broken pipe (as a shell starts it).
-// Returns its process id, or -1.
-pid_t startProgram(const posix_spawn_file_actions_t& actions, bool newSession);
+// How the program is started, beyond its standard streams.
+struct Launch {
+    std::vector<std::string> args;         // its command line after its name
+    std::vector<std::string> environment;  // NAME=value, each in place of the inherited NAME
+    bool newSession = false;               // in a session of its own
+};
+
+// Starts the program with the given file actions and the default action for a
+// broken pipe (as a shell starts it). Returns its process id, or -1.
+pid_t startProgram(const posix_spawn_file_actions_t& actions, const Launch& launch);
 
 // The program's input: head, then fillCount copies of fill, then tail, so
 // that inputs of hundreds of megabytes need not be held.
@@ -39,6 +46,7 @@ struct Wiring {
     bool outputClosed = false;         // no standard output at all
     bool readerGoesAway = false;       // the reading end of standard output is closed at once
     long fileSizeLimit = -1;           // if not negative, the largest file the program may write
+    std::vector<std::string> args;     // the program's command line after its name
 };
 
 struct Transcript {
