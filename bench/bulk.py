@@ -3,7 +3,10 @@
 
 Generates fractions (a third of them with decimals), pipes them through the
 program and through an equivalent Python loop, in the same run, and prints
-both rates and their ratio. Usage: bench/bulk.py [PROGRAM] [COUNT]
+both rates and their ratio. With --against OTHER, times a second build of
+the program on the same input in the same run, alternating the two, checks
+that both write the same bytes, and prints the ratio of their times.
+Usage: bench/bulk.py [PROGRAM] [COUNT] [--against OTHER]
 """
 import os
 import random
@@ -80,10 +83,34 @@ def system_calls(program, data):
         return calls
 
 
+def compare(program, other, data, rounds=21):
+    """Best times of two builds over `rounds` alternating runs each."""
+    best = [None, None]
+    outputs = [b"", b""]
+    for _ in range(rounds):
+        for i, cmd in enumerate((program, other)):
+            elapsed, outputs[i] = timed([cmd], data, runs=1)
+            best[i] = elapsed if best[i] is None else min(best[i], elapsed)
+    if outputs[0] != outputs[1]:
+        sys.exit(f"{program} and {other} wrote different bytes")
+    print(f"{program}: {best[0]:.4f} s")
+    print(f"{other}: {best[1]:.4f} s")
+    print(f"time ratio (first / second): {best[0] / best[1]:.3f} (best of {rounds} each, alternating)")
+
+
 def main():
-    program = sys.argv[1] if len(sys.argv) > 1 else "build/kelmora"
-    count = int(sys.argv[2]) if len(sys.argv) > 2 else 200_000
+    args = sys.argv[1:]
+    other = None
+    if "--against" in args:
+        at = args.index("--against")
+        other = args[at + 1]
+        del args[at:at + 2]
+    program = args[0] if args else "build/kelmora"
+    count = int(args[1]) if len(args) > 1 else 200_000
     data = make_input(count)
+    if other is not None:
+        compare(program, other, data)
+        return
 
     ours, out = timed([program], data)
     answers = out.count(b"  answer: ")
