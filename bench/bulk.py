@@ -84,18 +84,27 @@ def system_calls(program, data):
 
 
 def compare(program, other, data, rounds=21):
-    """Best times of two builds over `rounds` alternating runs each."""
+    """Best times of two builds over `rounds` rounds, each running both on the
+    same input file, which goes first taking turns."""
     best = [None, None]
     outputs = [b"", b""]
-    for _ in range(rounds):
-        for i, cmd in enumerate((program, other)):
-            elapsed, outputs[i] = timed([cmd], data, runs=1)
-            best[i] = elapsed if best[i] is None else min(best[i], elapsed)
+    with tempfile.TemporaryFile() as source:
+        source.write(data)
+        for r in range(rounds):
+            for i in ((0, 1) if r % 2 == 0 else (1, 0)):
+                source.seek(0)
+                start = time.perf_counter()
+                proc = subprocess.Popen([(program, other)[i]], stdin=source, stdout=subprocess.PIPE)
+                outputs[i] = proc.stdout.read()
+                if proc.wait() != 0:
+                    sys.exit(f"{(program, other)[i]} failed")
+                elapsed = time.perf_counter() - start
+                best[i] = elapsed if best[i] is None else min(best[i], elapsed)
     if outputs[0] != outputs[1]:
         sys.exit(f"{program} and {other} wrote different bytes")
     print(f"{program}: {best[0]:.4f} s")
     print(f"{other}: {best[1]:.4f} s")
-    print(f"time ratio (first / second): {best[0] / best[1]:.3f} (best of {rounds} each, alternating)")
+    print(f"time ratio (first / second): {best[0] / best[1]:.3f} (best of {rounds} each, taking turns)")
 
 
 def main():
