@@ -105,8 +105,7 @@ class Terminal:
             return f.read().strip()
 
     def start(self, *args):
-        """Starts the program on a cleared screen and waits for its first prompt."""
-        self.command("clear")
+        """Starts the program and waits for its first prompt."""
         self.type(" ".join([PROGRAM, *args]))
         self.keys("Enter")
         self.wait_for(lambda s: s.rstrip().endswith("Enter numerator:"))
@@ -120,8 +119,8 @@ class Terminal:
     def program(self):
         """The process id of the program the shell runs."""
         shell = self.tmux("display-message", "-p", "#{pane_pid}").strip()
-        return int(subprocess.run(["pgrep", "-P", shell], capture_output=True, check=True,
-                                  text=True).stdout.split()[0])
+        with open(f"/proc/{shell}/task/{shell}/children") as f:
+            return int(f.read().split()[0])
 
     def shown(self):
         screen = self.screen()
