@@ -43,6 +43,15 @@ void addDigit(int c, Scan& s, DecimalText& t) {
 
 void addExponentDigit(int c, Scan& s) { s.exponent = std::min(s.exponent * 10 + (c - '0'), countLimit); }
 
+// The power of ten of the text's first digit, from what was scanned, within
+// the text's limit; a non-zero number's exponent beyond it is marked clamped.
+void setExponent(const Scan& s, DecimalText& t) {
+    const std::int64_t exponent =
+        s.wholeDigits - s.zerosAfterPoint + (s.exponentNegative ? -s.exponent : s.exponent);
+    t.exponent = std::clamp(exponent, -DecimalText::exponentLimit, DecimalText::exponentLimit);
+    t.exponentClamped = t.count > 0 && t.exponent != exponent;
+}
+
 }  // namespace
 
 std::istream& readValue(std::istream& in, Extended& v, DecimalText& t) {
@@ -89,10 +98,7 @@ std::istream& readValue(std::istream& in, Extended& v, DecimalText& t) {
         v = Extended{};
         state |= std::ios::failbit;
     } else {
-        const std::int64_t exponent =
-            s.wholeDigits - s.zerosAfterPoint + (s.exponentNegative ? -s.exponent : s.exponent);
-        t.exponent = std::clamp(exponent, -DecimalText::exponentLimit, DecimalText::exponentLimit);
-        t.exponentClamped = t.count > 0 && t.exponent != exponent;
+        setExponent(s, t);
         if (!fromText(t, v)) {
             v = fromParts({t.negative, Parts::infinite - 1, ~std::uint64_t{0}});  // the largest value
             state |= std::ios::failbit;

@@ -78,6 +78,16 @@ const CommandLineCase commandLineCases[] = {
          "/1\n  No reduction possible\n  answer: 3" + std::string(5000, '0') + "\n\nEnter numerator: \n",
      "",
      0},
+    // Below the reader's exponent limit a number is not kept as typed.
+    {"ExactBeyondTheExponentLimit",
+     {"--exact"},
+     "1e-100002\n3\n1e-100001\n1\n",
+     banner +
+         "Enter numerator: Enter denominator: Enter numerator: Enter denominator:   New Fractional: 1/1" +
+         std::string(100001, '0') + "\n  No reduction possible\n  answer: 1/1" + std::string(100001, '0') +
+         "\n\nEnter numerator: \n",
+     "too many digits ...\n\n",
+     0},
     {"ExactZeroDenominator",
      {"--exact"},
      "3\n0.0\n",
