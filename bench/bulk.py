@@ -43,24 +43,31 @@ def make_input(count, seed=7):
     return "".join(lines).encode()
 
 
+def run_once(cmd, source):
+    """One run with its input from the open file `source`, from its start, and
+    its output into a pipe read at once, as a shell pipeline would run it.
+    Standard error must stay empty. Returns the time taken and the output."""
+    source.seek(0)
+    with tempfile.TemporaryFile() as err:
+        start = time.perf_counter()
+        proc = subprocess.Popen(cmd, stdin=source, stdout=subprocess.PIPE, stderr=err)
+        output = proc.stdout.read()
+        status = proc.wait()
+        elapsed = time.perf_counter() - start
+        err.seek(0)
+        if status != 0 or err.read():
+            sys.exit(f"{cmd[0]} failed (status {status}) or complained")
+    return elapsed, output
+
+
 def timed(cmd, data, runs=3):
-    """Best of `runs`: the input from a file, the output into a pipe read at
-    once, as a shell pipeline would run it. Standard error must stay empty."""
+    """Best of `runs` of run_once on `data`."""
     best = None
     output = b""
     with tempfile.TemporaryFile() as source:
         source.write(data)
         for _ in range(runs):
-            source.seek(0)
-            with tempfile.TemporaryFile() as err:
-                start = time.perf_counter()
-                proc = subprocess.Popen(cmd, stdin=source, stdout=subprocess.PIPE, stderr=err)
-                output = proc.stdout.read()
-                status = proc.wait()
-                elapsed = time.perf_counter() - start
-                err.seek(0)
-                if status != 0 or err.read():
-                    sys.exit(f"{cmd[0]} failed (status {status}) or complained")
+            elapsed, output = run_once(cmd, source)
             best = elapsed if best is None else min(best, elapsed)
     return best, output
 
@@ -92,13 +99,7 @@ def compare(program, other, data, rounds=21):
         source.write(data)
         for r in range(rounds):
             for i in ((0, 1) if r % 2 == 0 else (1, 0)):
-                source.seek(0)
-                start = time.perf_counter()
-                proc = subprocess.Popen([(program, other)[i]], stdin=source, stdout=subprocess.PIPE)
-                outputs[i] = proc.stdout.read()
-                if proc.wait() != 0:
-                    sys.exit(f"{(program, other)[i]} failed")
-                elapsed = time.perf_counter() - start
+                elapsed, outputs[i] = run_once([(program, other)[i]], source)
                 best[i] = elapsed if best[i] is None else min(best[i], elapsed)
     if outputs[0] != outputs[1]:
         sys.exit(f"{program} and {other} wrote different bytes")

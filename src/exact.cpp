@@ -60,32 +60,40 @@ bool wholeOf(const DecimalText& t, std::size_t n, std::int64_t power, std::int64
     return true;
 }
 
-// The smallest power of ten that makes both whole.
-std::int64_t commonPower(const DecimalText& num, std::size_t n, const DecimalText& den, std::size_t d) {
-    return std::max({std::int64_t{0}, placesOf(num, n), placesOf(den, d)});
+// How a pair of typed decimals becomes whole: the significant digits of each
+// and the smallest power of ten that makes both whole.
+struct Plan {
+    std::size_t n = 0;
+    std::size_t d = 0;
+    std::int64_t power = 0;
+};
+
+// False when either number was not kept exactly.
+bool plan(const DecimalText& num, const DecimalText& den, Plan& p) {
+    if (!keptExactly(num) || !keptExactly(den)) return false;
+    p.n = significant(num);
+    p.d = significant(den);
+    p.power = std::max({std::int64_t{0}, placesOf(num, p.n), placesOf(den, p.d)});
+    return true;
 }
 
 }  // namespace
 
 Scaled scaleTypedToWhole(const DecimalText& num, const DecimalText& den) {
-    if (!keptExactly(num) || !keptExactly(den)) return {Scale::beyondLimit};
-    const std::size_t n = significant(num);
-    const std::size_t d = significant(den);
-    const std::int64_t power = commonPower(num, n, den, d);
+    Plan p;
     Scaled s;
-    if (!wholeOf(num, n, power, s.num) || !wholeOf(den, d, power, s.den)) return {Scale::beyondLimit};
-    s.scaled = power > 0;
+    if (!plan(num, den, p) || !wholeOf(num, p.n, p.power, s.num) || !wholeOf(den, p.d, p.power, s.den))
+        return {Scale::beyondLimit};
+    s.scaled = p.power > 0;
     return s;
 }
 
 bool scaleTyped(const DecimalText& num, const DecimalText& den, Exact& out) {
-    if (!keptExactly(num) || !keptExactly(den)) return false;
-    const std::size_t n = significant(num);
-    const std::size_t d = significant(den);
-    const std::int64_t power = commonPower(num, n, den, d);
-    wholeOf(num, n, power, out.num);
-    wholeOf(den, d, power, out.den);
-    out.scaled = power > 0;
+    Plan p;
+    if (!plan(num, den, p)) return false;
+    wholeOf(num, p.n, p.power, out.num);
+    wholeOf(den, p.d, p.power, out.den);
+    out.scaled = p.power > 0;
     return true;
 }
 

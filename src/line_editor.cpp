@@ -2,11 +2,9 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <cwchar>
 #include <string_view>
 
@@ -98,29 +96,24 @@ void LineEditor::remember(const char* line, std::size_t size) {
 
 LineEditor::int_type LineEditor::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    if (restSize_ == 0) {
-        // The prompt leaves the output for the editor; whatever came before
-        // it goes out first.
-        out_.takeLine(prompt_);
-        if (out_.pubsync() != 0) return traits_type::eof();
-        int count = 0;
-        const char* line = el_gets(editor_, &count);
-        if (count < 0) {
-            const int error = errno;
-            el_end(editor_);
-            editor_ = nullptr;
-            stop("read", error);
-        }
-        if (line == nullptr || count == 0) return traits_type::eof();
-        remember(line, static_cast<std::size_t>(count));
-        rest_ = line;
-        restSize_ = static_cast<std::size_t>(count);
+    // The prompt leaves the output for the editor; whatever came before
+    // it goes out first.
+    out_.takeLine(prompt_);
+    if (out_.pubsync() != 0) return traits_type::eof();
+    int count = 0;
+    const char* line = el_gets(editor_, &count);
+    if (count < 0) {
+        const int error = errno;
+        el_end(editor_);
+        editor_ = nullptr;
+        stop("read", error);
     }
-    const std::size_t n = std::min(restSize_, sizeof chunk_);
-    std::memcpy(chunk_, rest_, n);
-    rest_ += n;
-    restSize_ -= n;
-    setg(chunk_, chunk_, chunk_ + n);
+    if (line == nullptr || count == 0) return traits_type::eof();
+    remember(line, static_cast<std::size_t>(count));
+    // The stream reads the line where libedit keeps it, until the next
+    // call; it never writes into it.
+    char* start = const_cast<char*>(line);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    setg(start, start, start + count);
     return traits_type::to_int_type(*gptr());
 }
 

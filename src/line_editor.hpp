@@ -41,9 +41,6 @@ private:
     EditLine* editor_ = nullptr;
     History* history_ = nullptr;
     std::string prompt_;
-    const char* rest_ = nullptr;  // what the stream has not yet taken of the last line
-    std::size_t restSize_ = 0;
-    char chunk_[4096];
 };
 
 }  // namespace kelmora

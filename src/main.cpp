@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     // On a terminal that can edit, lines are read through the line editor,
     // which draws the prompt itself; otherwise every read flushes the prompt.
     std::optional<kelmora::LineEditor> editor;
-    if (console && kelmora::editableConsole()) editor.emplace(outBuf);
+    if (kelmora::editableConsole()) editor.emplace(outBuf);
     if (editor && !editor->ready()) editor.reset();
     kelmora::InBuf inBuf(STDIN_FILENO, inSpace, sizeof inSpace, out);
     std::istream in(editor ? static_cast<std::streambuf*>(&*editor) : &inBuf);

@@ -232,22 +232,24 @@ Enter numerator: """))
                       "  answer: 74234317534116/7134966910665809\n", t.shown())
         self.finish()
 
-    def test_ctrl_c_restores_the_terminal(self):
+    def ended_by(self, interrupt, signal_number):
+        """The program, interrupted while a line is half typed, ends by that
+        signal and leaves the terminal's settings as they were."""
         t = self.term
         t.start()
         t.type("12")
-        t.keys("C-c")
-        self.assertEqual(t.status(), 128 + signal.SIGINT)
+        interrupt(t)
+        self.assertEqual(t.status(), 128 + signal_number)
         self.assertEqual(t.stty(), t.settings)
 
+    def test_ctrl_c_restores_the_terminal(self):
+        self.ended_by(lambda t: t.keys("C-c"), signal.SIGINT)
+
     def test_hang_up_restores_the_terminal(self):
-        t = self.term
-        t.start()
-        t.type("12")
-        time.sleep(0.2)
-        os.kill(t.program(), signal.SIGHUP)
-        self.assertEqual(t.status(), 128 + signal.SIGHUP)
-        self.assertEqual(t.stty(), t.settings)
+        def hang_up(t):
+            time.sleep(0.2)
+            os.kill(t.program(), signal.SIGHUP)
+        self.ended_by(hang_up, signal.SIGHUP)
 
     def test_stopped_and_continued(self):
         t = self.term
