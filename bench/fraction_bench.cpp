@@ -135,8 +135,13 @@ const ExactPair exactPairs[] = {
      "1.1" + std::string(11998, '7') + "e4932", "4." + std::string(11999, '1') + "e-4951"},
     // Only --exact keeps a number below the format's range as typed, down to
     // the reader's exponent limit: a numerator of about 116,900 digits.
-    {"slowest with --exact: 12,000 digits at 1e4932 over 12,000 digits at 4e-99999",
+    {"with --exact: 12,000 digits at 1e4932 over 12,000 digits at 4e-99999",
      "1.1" + std::string(11998, '7') + "e4932", "4." + std::string(11999, '1') + "e-99999"},
+    // And --exact reads no number as an 80-bit value, so one far beyond the
+    // format's range is taken as typed too, up to that limit: a numerator of
+    // about 212,000 digits.
+    {"slowest with --exact: 12,000 digits at 1e99999 over 12,000 digits at 4e-99999",
+     "1.1" + std::string(11998, '7') + "e99999", "4." + std::string(11999, '1') + "e-99999"},
 };
 
 // Discards what is written to it.
@@ -198,9 +203,8 @@ void registerAll() {
                                          static kelmora::DecimalText den;
                                          std::istringstream in(p.num + " " + p.den);
                                          in.imbue(std::locale::classic());
-                                         kelmora::Extended v;
-                                         kelmora::readValue(in, v, num);
-                                         kelmora::readValue(in, v, den);
+                                         kelmora::readDecimal(in, num);
+                                         kelmora::readDecimal(in, den);
                                          NullBuf null;
                                          std::ostream out(&null);
                                          for (auto _ : state) {

@@ -27,8 +27,8 @@ void await(int fd, short events) {
 
 }  // namespace
 
-OutBuf::OutBuf(int fd, char* buffer, std::size_t size, bool byLines, OnFailure onFailure)
-    : fd_(fd), buffer_(buffer), size_(size), byLines_(byLines), onFailure_(onFailure) {
+OutBuf::OutBuf(int fd, char* buffer, std::size_t size, bool byLines, OnFailure onFailure, Write write)
+    : fd_(fd), write_(write), buffer_(buffer), size_(size), byLines_(byLines), onFailure_(onFailure) {
     if (!byLines_) setp(buffer_, buffer_ + size_);
 }
 
@@ -37,13 +37,16 @@ bool OutBuf::drain() {
     const char* p = buffer_;
     const char* end = byLines_ ? buffer_ + pending_ : pptr();
     while (p < end && !failed_) {
-        const ssize_t n = ::write(fd_, p, static_cast<std::size_t>(end - p));
-        if (n >= 0) {
+        const ssize_t n = write_(fd_, p, static_cast<std::size_t>(end - p));
+        if (n > 0) {
             p += n;
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            continue;
+        }
+        const int error = n == 0 ? EIO : errno;
+        if (error == EAGAIN || error == EWOULDBLOCK) {
             await(fd_, POLLOUT);
-        } else if (errno != EINTR) {
-            if (onFailure_ == OnFailure::stop) stop("write", errno);
+        } else if (error != EINTR) {
+            if (onFailure_ == OnFailure::stop) stop("write", error);
             failed_ = true;
         }
     }

@@ -2,6 +2,8 @@
 // the way C's stdio buffers them, with every read and write checked.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <ostream>
 #include <streambuf>
@@ -23,9 +25,14 @@ enum class OnFailure {
 // Output to a file descriptor through a buffer. By lines: the buffer goes out
 // after every line end written (a terminal). By blocks: when it is full and
 // when the stream is flushed.
+// A write that delivers nothing, not even an error, counts as a failure
+// ("Input/output error"): trying again could loop for ever.
 class OutBuf : public std::streambuf {
 public:
-    OutBuf(int fd, char* buffer, std::size_t size, bool byLines, OnFailure onFailure);
+    // How the buffer writes to its descriptor: ::write, or a stand-in in a test.
+    using Write = ssize_t (*)(int fd, const void* data, std::size_t size);
+
+    OutBuf(int fd, char* buffer, std::size_t size, bool byLines, OnFailure onFailure, Write write = ::write);
 
     // By lines: moves the text written since the last line end, not yet
     // written out, into `line` (a prompt, for whoever draws it instead).
@@ -41,6 +48,7 @@ private:
     bool append(const char* s, std::size_t n);
 
     int fd_;
+    Write write_;
     char* buffer_;
     std::size_t size_;
     std::size_t pending_ = 0;  // by lines: what the buffer holds (by blocks the put area says)

@@ -7,14 +7,16 @@ namespace kelmora {
 std::size_t textOf(const DecimalText& t, char (&out)[maxTextSize]) {
     char* p = out;
     if (t.negative) *p++ = '-';
-    *p++ = '0';
-    *p++ = '.';
     std::memcpy(p, t.digits, t.count);
     p += t.count;
-    if (t.dropped) *p++ = '1';
-    if (t.count == 0) *p++ = '0';
+    std::size_t digits = t.count;
+    if (t.dropped) {
+        *p++ = '1';
+        ++digits;
+    }
+    if (digits == 0) *p++ = '0';
     *p++ = 'e';
-    p = std::to_chars(p, out + maxTextSize - 1, t.exponent).ptr;
+    p = std::to_chars(p, out + maxTextSize - 1, t.exponent - static_cast<std::int64_t>(digits)).ptr;
     *p = '\0';
     return static_cast<std::size_t>(p - out);
 }

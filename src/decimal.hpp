@@ -30,9 +30,10 @@ struct DecimalText {
 // The longest text textOf writes.
 constexpr std::size_t maxTextSize = DecimalText::maxDigits + 32;
 
-// Writes the number as "[-]0.DIGITS[1]e[-]EXP" followed by a NUL, for a
+// Writes the number as "[-]DIGITS[1]e[-]EXP" followed by a NUL, for a
 // correctly rounding conversion; a dropped non-zero digit becomes a final 1,
-// which rounds as any non-zero remainder would. Returns the length.
+// which rounds as any non-zero remainder would. The text has no decimal point,
+// so every locale's conversion reads it alike. Returns the length.
 std::size_t textOf(const DecimalText& t, char (&out)[maxTextSize]);
 
 // value = (negative ? -1 : 1) * digits * 10^exponent, with no trailing zero in

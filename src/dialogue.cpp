@@ -13,14 +13,19 @@ namespace {
 
 enum class Read { value, bad, end };
 
-// Writes the prompt and reads one value. Skipping the white space first tells
-// an input that has simply run out apart from one that holds something that is
-// not a number: "1e" at the very end is still a bad number, not the end. The
-// streams see to it that the prompt shows before the program waits for input.
-Read ask(std::istream& in, std::ostream& out, const char* prompt, Extended& v, DecimalText& typed) {
+// Writes the prompt and reads one value: in the extended format, and as typed
+// for the exact arithmetic; in exact mode only as typed, so that a number
+// beyond the format's range is still a number. Skipping the white space first
+// tells an input that has simply run out apart from one that holds something
+// that is not a number: "1e" at the very end is still a bad number, not the
+// end. The streams see to it that the prompt shows before the program waits
+// for input.
+Read ask(std::istream& in, std::ostream& out, const char* prompt, Mode mode, Extended& v,
+         DecimalText& typed) {
     out << prompt;
     if (!std::istream::sentry(in)) return Read::end;  // skips the white space
-    return readValue(in, v, typed) ? Read::value : Read::bad;
+    const bool read = mode == Mode::exact ? !readDecimal(in, typed).fail() : !readValue(in, v, typed).fail();
+    return read ? Read::value : Read::bad;
 }
 
 const char* const zeroDenominator = "the denominator can't be zero ...\n\n";
@@ -86,8 +91,8 @@ int run(std::istream& in, std::ostream& out, std::ostream& err, Mode mode) {
     for (;;) {
         Extended num;
         Extended den;
-        Read got = ask(in, out, "Enter numerator: ", num, numText);
-        if (got == Read::value) got = ask(in, out, "Enter denominator: ", den, denText);
+        Read got = ask(in, out, "Enter numerator: ", mode, num, numText);
+        if (got == Read::value) got = ask(in, out, "Enter denominator: ", mode, den, denText);
         if (got == Read::end) break;
         if (got == Read::bad) {
             printErr(in, err);

@@ -1,6 +1,5 @@
 #include "extended_native.hpp"
 
-#include <clocale>
 #include <cstdlib>
 #include <limits>
 
@@ -26,11 +25,9 @@ bool fromText(const DecimalText& t, Extended& out) {
         out.v = nearestOf(d);
         return true;
     }
-    // The "C" locale, whatever the program's own: "." is the decimal point.
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
     char text[maxTextSize];
-    textOf(t, text);
-    const long double v = strtold_l(text, nullptr, cLocale);
+    textOf(t, text);  // no decimal point: the same in every locale
+    const long double v = std::strtold(text, nullptr);
     if (std::isinf(v)) return false;
     out.v = v;
     return true;

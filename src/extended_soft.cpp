@@ -28,12 +28,29 @@ constexpr std::array<std::uint64_t, 28> powersOfFive = fivePowers();
 
 // The format's exponent range in MPFR's terms, where a significand lies in
 // [1/2, 1): the largest finite value is just below 2^16384 and the smallest
-// subnormal is 2^-16445 = 1/2 * 2^-16444. MPFR keeps this range per thread,
-// so every operation sets it before it rounds.
-void useFormatRange() {
-    mpfr_set_emin(-16444);
-    mpfr_set_emax(16384);
-}
+// subnormal is 2^-16445 = 1/2 * 2^-16444. MPFR keeps its exponent range and
+// its exception flags per thread, for every user of the library: each
+// operation here sets the format's range for as long as it runs and then
+// leaves the range and the flags as it found them.
+class FormatRange {
+public:
+    FormatRange() {
+        mpfr_set_emin(-16444);
+        mpfr_set_emax(16384);
+    }
+    ~FormatRange() {
+        mpfr_set_emin(emin_);
+        mpfr_set_emax(emax_);
+        mpfr_flags_restore(flags_, MPFR_FLAGS_ALL);
+    }
+    FormatRange(const FormatRange&) = delete;
+    FormatRange& operator=(const FormatRange&) = delete;
+
+private:
+    mpfr_exp_t emin_ = mpfr_get_emin();
+    mpfr_exp_t emax_ = mpfr_get_emax();
+    mpfr_flags_t flags_ = mpfr_flags_save();
+};
 
 // Brings a result rounded at 64 bits into the format: overflow to an
 // infinity, and the subnormal range rounded to the bits it has there, with no
@@ -81,7 +98,7 @@ Parts store(mpfr_srcptr r) {
 // shortForm), so one rounding gives it. False for a decimal with more places.
 bool readShort(const Decimal& d, Parts& out) {
     if (d.exponent < -exactPowers || d.exponent > exactPowers) return false;
-    useFormatRange();
+    const FormatRange range;
     KELMORA_VALUE(r);
     KELMORA_VALUE(scale);
     const auto places = static_cast<std::size_t>(d.exponent < 0 ? -d.exponent : d.exponent);
@@ -96,7 +113,7 @@ bool readShort(const Decimal& d, Parts& out) {
 
 // Reads the text as the format's nearest value.
 Parts read(const char* text) {
-    useFormatRange();
+    const FormatRange range;
     KELMORA_VALUE(r);
     fit(r, mpfr_strtofr(r, text, nullptr, 10, MPFR_RNDN));
     return store(r);
@@ -120,7 +137,7 @@ bool fromText(const DecimalText& t, Extended& out) {
 }
 
 Extended times10(Extended x) {
-    useFormatRange();
+    const FormatRange range;
     KELMORA_VALUE(r);
     load(r, x.parts);
     fit(r, mpfr_mul_ui(r, r, 10, MPFR_RNDN));
@@ -128,28 +145,28 @@ Extended times10(Extended x) {
 }
 
 bool belowOne(Extended x) {
-    useFormatRange();
+    const FormatRange range;
     KELMORA_VALUE(r);
     load(r, x.parts);
     return mpfr_cmpabs_ui(r, 1) < 0;
 }
 
 bool inRange(Extended x) {
-    useFormatRange();
+    const FormatRange range;
     KELMORA_VALUE(r);
     load(r, x.parts);
     return inRange(r);
 }
 
 bool isWhole(Extended x) {
-    useFormatRange();
+    const FormatRange range;
     KELMORA_VALUE(r);
     load(r, x.parts);
     return inRange(r) && mpfr_integer_p(r) != 0;
 }
 
 std::int64_t toWhole(Extended x) {
-    useFormatRange();
+    const FormatRange range;
     KELMORA_VALUE(r);
     load(r, x.parts);
     return mpfr_get_sj(r, MPFR_RNDZ);

@@ -11,6 +11,7 @@
 
 #include "console.hpp"
 #include "dialogue.hpp"
+#include "editable.hpp"
 #include "line_editor.hpp"
 #include "options.hpp"
 
@@ -61,7 +62,9 @@ int main(int argc, char** argv) {
     }
 
     // On a terminal that can edit, lines are read through the line editor,
-    // which draws the prompt itself; otherwise every read flushes the prompt.
+    // which draws the prompt itself; otherwise (a pipe, a file, TERM=dumb or
+    // unknown, a locale that is not UTF-8) every read flushes the prompt and
+    // the terminal's own line discipline does the rest.
     std::optional<kelmora::LineEditor> editor;
     if (kelmora::editableConsole()) editor.emplace(outBuf);
     if (editor && !editor->ready()) editor.reset();

@@ -52,20 +52,16 @@ void setExponent(const Scan& s, DecimalText& t) {
     t.exponentClamped = t.count > 0 && t.exponent != exponent;
 }
 
-}  // namespace
-
-std::istream& readValue(std::istream& in, Extended& v, DecimalText& t) {
-    const std::istream::sentry ok(in);
-    if (!ok) return in;
-    // Only what a new number writes is reset: the digits are written before
-    // they are read.
+// Consumes the longest prefix of buf that can continue a number, keeping it
+// in t. Returns the stream state it leaves: eofbit when the input ended, and
+// failbit when what was consumed is not a number.
+std::ios::iostate scan(std::streambuf& buf, DecimalText& t) {
     t.negative = false;
     t.count = 0;
     t.dropped = false;
     t.exponentClamped = false;
 
     using traits = std::istream::traits_type;
-    std::streambuf& buf = *in.rdbuf();
     Scan s;
     int c = buf.sgetc();
     if (c == '+' || c == '-') {
@@ -94,15 +90,28 @@ std::istream& readValue(std::istream& in, Extended& v, DecimalText& t) {
     }
 
     std::ios::iostate state = traits::eq_int_type(c, traits::eof()) ? std::ios::eofbit : std::ios::goodbit;
-    if (!s.sawDigit || !exponentDigit) {
+    if (!s.sawDigit || !exponentDigit) return state | std::ios::failbit;
+    setExponent(s, t);
+    return state;
+}
+
+}  // namespace
+
+std::istream& readDecimal(std::istream& in, DecimalText& t) {
+    const std::istream::sentry ok(in);
+    if (ok) in.setstate(scan(*in.rdbuf(), t));
+    return in;
+}
+
+std::istream& readValue(std::istream& in, Extended& v, DecimalText& t) {
+    const std::istream::sentry ok(in);
+    if (!ok) return in;
+    std::ios::iostate state = scan(*in.rdbuf(), t);
+    if ((state & std::ios::failbit) != 0) {
         v = Extended{};
+    } else if (!fromText(t, v)) {
+        v = fromParts({t.negative, Parts::infinite - 1, ~std::uint64_t{0}});  // the largest value
         state |= std::ios::failbit;
-    } else {
-        setExponent(s, t);
-        if (!fromText(t, v)) {
-            v = fromParts({t.negative, Parts::infinite - 1, ~std::uint64_t{0}});  // the largest value
-            state |= std::ios::failbit;
-        }
     }
     in.setstate(state);
     return in;

@@ -24,8 +24,14 @@ std::istream& readValue(std::istream& in, Extended& v);
 
 // The same, keeping the number as typed in t (see DecimalText), for the exact
 // arithmetic: its sign, its first significant digits, whether a non-zero digit
-// followed them, and its exponent. t is left as it was when nothing could be
-// read.
+// followed them, and its exponent. t is left as it was only when the read
+// fails at once (an earlier failure, or no input left after the white space);
+// otherwise it is rewritten, and holds no number when the read fails.
 std::istream& readValue(std::istream& in, Extended& v, DecimalText& t);
+
+// Reads a number as typed into t, as readValue does, without converting it to
+// the extended format: no value is too large, so it fails only where the text
+// is not a number.
+std::istream& readDecimal(std::istream& in, DecimalText& t);
 
 }  // namespace kelmora

@@ -88,6 +88,31 @@ const CommandLineCase commandLineCases[] = {
          "\n\nEnter numerator: \n",
      "too many digits ...\n\n",
      0},
+    // In exact mode nothing is read in the extended format, so a number
+    // beyond its range is a number like any other; without --exact it is
+    // refused.
+    {"ExactBeyondTheFormat",
+     {"--exact"},
+     "1e5000\n1\n",
+     banner + "Enter numerator: Enter denominator:   No reduction possible\n  answer: 1" +
+         std::string(5000, '0') + "\n\nEnter numerator: \n",
+     "",
+     0},
+    {"BeyondTheFormatRefused",
+     {},
+     "1e5000\n1\n",
+     banner + "Enter numerator: Enter numerator: Enter denominator: \n",
+     "don't be stupid ...\n\n",
+     0},
+    // Zeros as typed: a huge exponent leaves a zero a zero, and a negative
+    // zero is as much a zero denominator as any other.
+    {"ExactZeros",
+     {"--exact"},
+     "0e200000\n5\n5\n-0\n",
+     banner + "Enter numerator: Enter denominator:   The Greatest Common Factor: 5\n  answer: 0\n\n"
+              "Enter numerator: Enter denominator: Enter numerator: \n",
+     "the denominator can't be zero ...\n\n",
+     0},
     {"ExactZeroDenominator",
      {"--exact"},
      "3\n0.0\n",

@@ -19,6 +19,11 @@ import unittest
 
 PROGRAM = ""
 PROMPTS = ("Enter numerator: ", "Enter denominator: ")
+# A terminal the line editor works on, in a UTF-8 locale; the tests give the
+# program its terminal type and locale themselves, whatever tmux and the
+# machine set.
+EDITING = {"TERM": "xterm-256color", "LC_ALL": "C.UTF-8"}
+DUMB = {"TERM": "dumb"}
 BANNER = "Kelmora [version 2.0]\nWritten by the Kelmora developers\nReleased under the MIT License\n\n"
 
 
@@ -79,7 +84,7 @@ class Terminal:
         self.tmux("send-keys", "-l", text)
 
     def screen(self):
-        lines = self.tmux("capture-pane", "-p", "-S", "-").split("\n")
+        lines = self.tmux("capture-pane", "-p", "-J", "-S", "-").split("\n")
         return "\n".join(line.rstrip() for line in lines).rstrip("\n")
 
     def wait_for(self, ready, timeout=20):
@@ -104,11 +109,32 @@ class Terminal:
         with open(path) as f:
             return f.read().strip()
 
-    def start(self, *args):
-        """Starts the program and waits for its first prompt."""
-        self.type(" ".join([PROGRAM, *args]))
+    def start(self, *args, env=None, redirect=""):
+        """Starts the program with the terminal type and locale in `env` (by
+        default a terminal the editor works on, in a UTF-8 locale), and waits
+        for its first prompt."""
+        settings = {**EDITING, **(env or {})}
+        self.command_line = " ".join(["env", *(f"{k}={v}" for k, v in settings.items()), PROGRAM, *args])
+        self.type(self.command_line + redirect)
         self.keys("Enter")
         self.wait_for(lambda s: s.rstrip().endswith("Enter numerator:"))
+
+    def send(self, data):
+        """Types these bytes, whatever they are, as a terminal sends them."""
+        self.tmux("send-keys", "-H", *(f"{b:02x}" for b in data))
+
+    def prompts(self):
+        return sum(self.screen().count(p.rstrip()) for p in PROMPTS)
+
+    def lines(self, lines):
+        """Types each line (bytes) and Enter, and waits for the prompt that
+        follows it before the next: what the terminal echoes then shows where
+        the program reads it, with or without the editor."""
+        for line in lines:
+            shown = self.prompts()
+            self.send(line + b"\r")
+            self.wait_for(lambda s: sum(s.count(p.rstrip()) for p in PROMPTS) > shown
+                          and re.search("Enter (numerator|denominator):$", s.rstrip()) is not None)
 
     def status(self):
         """Once the program has ended: its exit status, as the shell saw it."""
@@ -117,10 +143,19 @@ class Terminal:
         return int(re.findall("^status=([0-9]+)$", self.screen(), re.M)[-1])
 
     def program(self):
-        """The process id of the program the shell runs."""
-        shell = self.tmux("display-message", "-p", "#{pane_pid}").strip()
-        with open(f"/proc/{shell}/task/{shell}/children") as f:
-            return int(f.read().split()[0])
+        """The process id of the program, run by the shell or by a shell it
+        runs."""
+        waiting = [int(self.tmux("display-message", "-p", "#{pane_pid}"))]
+        while waiting:
+            pid = waiting.pop(0)
+            try:
+                if os.path.realpath(f"/proc/{pid}/exe") == os.path.realpath(PROGRAM):
+                    return pid
+                with open(f"/proc/{pid}/task/{pid}/children") as f:
+                    waiting += [int(child) for child in f.read().split()]
+            except (FileNotFoundError, ProcessLookupError):
+                pass
+        raise AssertionError("the program is not running")
 
     def shown(self):
         screen = self.screen()
@@ -245,6 +280,15 @@ Enter numerator: """))
     def test_ctrl_c_restores_the_terminal(self):
         self.ended_by(lambda t: t.keys("C-c"), signal.SIGINT)
 
+    def test_ctrl_backslash_restores_the_terminal(self):
+        self.ended_by(lambda t: t.keys("C-\\"), signal.SIGQUIT)
+
+    def test_terminate_restores_the_terminal(self):
+        def terminate(t):
+            time.sleep(0.2)
+            os.kill(t.program(), signal.SIGTERM)
+        self.ended_by(terminate, signal.SIGTERM)
+
     def test_hang_up_restores_the_terminal(self):
         def hang_up(t):
             time.sleep(0.2)
@@ -269,9 +313,152 @@ Enter numerator: """))
         t.type("2.25")
         t.keys("Enter")
         t.wait_for(lambda s: "answer: 2/3" in s)
-        self.assertTrue(t.screen().endswith("$ fg\n" + PROGRAM + "\n" + on_screen(
+        self.assertTrue(t.screen().endswith("$ fg\n" + t.command_line + "\n" + on_screen(
             transcript(["1.50", "2.25"])[len(BANNER):])), t.screen())
         self.finish()
+
+    def test_a_signal_ends_the_program_alone(self):
+        """Run by a shell without job control, in the same process group: a
+        TERM sent to the program while it edits ends the program, and only
+        the program; the shell goes on."""
+        t = self.term
+        settings = " ".join(f"{k}={v}" for k, v in EDITING.items())
+        t.type(f"sh -c 'trap \"echo the shell got TERM\" TERM; env {settings} {PROGRAM}; "
+               f"echo program status $?; sleep 0.3; echo shell done'")
+        t.keys("Enter")
+        t.wait_for(lambda s: s.rstrip().endswith("Enter numerator:"))
+        t.type("12")
+        time.sleep(0.2)
+        os.kill(t.program(), signal.SIGTERM)
+        screen = t.wait_for(lambda s: re.search("^shell done$", s, re.M) is not None)
+        self.assertRegex(screen, re.compile("^program status 143$", re.M))
+        self.assertNotRegex(screen, re.compile("^the shell got TERM$", re.M))
+        self.assertEqual(t.stty(), t.settings)
+
+    def test_resizing_redraws_the_line(self):
+        t = self.term
+        t.start()
+        long_line = "1" + "0" * 120
+        t.type(long_line)
+        t.wait_for(lambda s: s.endswith(long_line))
+        # Narrower, with the cursor at the end; wider, with the cursor inside
+        # the line; each time the prompt and the line show whole.
+        t.tmux("resize-window", "-x", "60", "-y", "40")
+        t.wait_for(lambda s: s.endswith("Enter numerator: " + long_line) and s.count("Enter numerator:") == 1)
+        t.keys("Left", "Left", "Left")
+        t.tmux("resize-window", "-x", "130", "-y", "40")
+        time.sleep(0.3)
+        t.wait_for(lambda s: s.endswith("Enter numerator: " + long_line) and s.count("Enter numerator:") == 1)
+        # The editor knows the new width: Home reaches the start of the line
+        # across its rows.
+        t.keys("Home")
+        t.type("2")
+        t.keys("Enter")
+        t.answer(2)
+        t.type("3")
+        t.keys("Enter")
+        t.answer(3)
+        self.assertTrue(t.shown().endswith(on_screen(transcript(["2" + long_line, "3"])[len(BANNER):])),
+                        t.shown())
+        self.finish()
+
+    def test_history_keeps_lines_of_up_to_1024_characters(self):
+        t = self.term
+        t.start()
+        longest = "1" + "0" * 1023
+        too_long = "1" + "0" * 1024
+        t.lines([too_long.encode(), b"7", longest.encode(), b"3"])
+        t.keys("Up", "Up", "Enter")  # the line of 1024 characters
+        t.answer(6)
+        t.keys("Up", "Up", "Up", "Up", "Enter")  # no further back than 7: 1025 characters are not kept
+        t.answer(7)
+        self.assertEqual(t.shown(), on_screen(transcript([too_long, "7", longest, "3", longest, "7"])))
+        self.finish()
+
+
+# Lines a person may type or paste that are not plain ASCII: a Unicode minus,
+# a fraction character, a Latin-1 e acute (one byte, not UTF-8) and the UTF-8
+# one, a no-break space before a number, a lone byte 0xFF; each followed by
+# plain lines that must still be answered, with "." as the decimal point in
+# every locale.
+UNUSUAL = ["\u22120.5".encode(), b"1", "1\u00bd".encode(), b"2", b"\xe97", "\u00e97".encode(),
+           "\u00a05".encode(), b"\xff", b"12", b"18", b"1.5", b"2.25"]
+
+
+class EveryByte(unittest.TestCase):
+    """Whatever the bytes of a line, the program reads them as a pipe would
+    deliver them: the screen with the editor is the screen with the
+    terminal's own line discipline (TERM=dumb), line for line."""
+
+    def screen_after(self, lines, env):
+        term = Terminal()
+        self.addCleanup(term.close)
+        term.start(env=env)
+        term.lines(lines)
+        term.keys("C-d")
+        term.wait_for(lambda s: s.endswith("\n$"))
+        return term.shown()
+
+    def test_in_each_locale(self):
+        # de_DE.UTF-8, whose decimal point is a comma, is made by tools/setup.
+        for locale in ["C", "POSIX", "C.UTF-8", "de_DE.UTF-8"]:
+            with self.subTest(locale=locale):
+                plain = self.screen_after(UNUSUAL, {**DUMB, "LC_ALL": locale})
+                edited = self.screen_after(UNUSUAL, {"LC_ALL": locale})
+                if locale.endswith("UTF-8"):
+                    # The one difference: a byte that begins no UTF-8
+                    # character, which the terminal shows as nothing, the
+                    # editor shows as it shows any character it cannot print.
+                    plain = plain.replace("Enter denominator: 7\n", "Enter denominator: \\U+DCE97\n")
+                    plain = plain.replace("Enter numerator:\ndon't", "Enter numerator: \\U+DCFF\ndon't")
+                self.assertEqual(edited, plain)
+                # What the program read, and so answered: as through a pipe.
+                self.assertEqual(plain.count("don't be stupid ..."), 6)
+                self.assertIn("answer: 1\n", plain)
+                self.assertEqual(plain.count("answer: 2/3\n"), 2)
+
+    def test_editing_around_a_character_of_two_bytes(self):
+        """The cursor moves over a multi-byte character as over one."""
+        t = Terminal()
+        self.addCleanup(t.close)
+        t.start()
+        t.type("1\u00bd")
+        t.keys("Left", "BSpace")  # over the ½, then the 1 erased
+        t.type("3")
+        t.keys("End", "BSpace")  # the ½ erased whole
+        t.type("6")
+        t.keys("Enter")
+        t.answer(2)
+        t.type("4\u00bd")
+        t.keys("Left")
+        t.type("8")  # 48½: 48 is read, the ½ complained about
+        t.keys("Enter")
+        t.answer(3)
+        self.assertEqual(t.shown(), on_screen(BANNER + """Enter numerator: 36
+Enter denominator: 48\u00bd
+  The Greatest Common Factor: 12
+  answer: 3/4
+
+Enter numerator: don't be stupid ...
+
+Enter numerator: """))
+
+    def test_an_unknown_terminal_type(self):
+        """Plain reading, as with TERM=dumb, and nothing on standard error."""
+        screens = []
+        for term in ["dumb", "kelmora-no-such-terminal"]:
+            t = Terminal()
+            self.addCleanup(t.close)
+            errors = os.path.join(t.dir, "errors")
+            t.start(env={"TERM": term}, redirect=f" 2>{errors}")
+            t.lines([b"1.5", b"2.25"])
+            t.keys("C-d")
+            t.wait_for(lambda s: s.endswith("\n$"))
+            screens.append(t.shown())
+            with open(errors, "rb") as f:
+                self.assertEqual(f.read(), b"")
+        self.assertEqual(screens[1], screens[0])
+        self.assertIn("answer: 2/3", screens[0])
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@ run; every report must be the one worked out from Python's exact fractions:
 the pair scaled by the smallest power of ten, the greatest common factor, and
 the reduced answer. With --exact, the program runs with --exact, and the pairs
 are typed decimals of every size, most of them ordinary ones, which it must
-reduce exactly as typed too.
+reduce exactly as typed too, also beyond the range of the extended format.
 Usage: python_fractions.py [--exact] [EMULATOR ARGS...] PROGRAM
 """
 import math
@@ -55,11 +55,19 @@ def pair(rng):
     return (a, b) if rng.random() < 0.5 else (b, a)
 
 
+# Numbers beyond the extended format's range, which only --exact answers:
+# they are read as typed, never as 80-bit values.
+BEYOND_THE_FORMAT = [("1e5000", "1"), ("-2.5e40000", "3"), ("7", "1e5000"), ("-1e4933", "-1e-4951")]
+
+
 def any_pair(rng):
-    """Typed decimals of every size, mostly ordinary ones, now and then a zero
-    numerator."""
+    """Typed decimals of every size, mostly ordinary ones, now and then one
+    beyond the extended format's range, now and then a zero numerator."""
     def magnitude():
-        return rng.randint(-4900, 4900) if rng.random() < 0.1 else rng.randint(-25, 25)
+        kind = rng.random()
+        if kind < 0.03:
+            return rng.choice([-1, 1]) * rng.randint(4933, 12000)
+        return rng.randint(-4900, 4900) if kind < 0.13 else rng.randint(-25, 25)
     a, b = decimal(rng, magnitude()), decimal(rng, magnitude())
     if rng.random() < 0.03:
         a = rng.choice(["0", "-0", "0.000", "0e7"])
@@ -95,6 +103,8 @@ def main():
     program = sys.argv[2:] + ["--exact"] if exact else sys.argv[1:]
     rng = random.Random(1010)
     pairs = [any_pair(rng) if exact else pair(rng) for _ in range(3000 if exact else 1500)]
+    if exact:
+        pairs += BEYOND_THE_FORMAT
     given = "".join(f"{a}\n{b}\n" for a, b in pairs).encode()
     run = subprocess.run(program, input=given, capture_output=True, check=False)
     if run.returncode != 0 or run.stderr:

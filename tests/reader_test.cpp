@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <locale>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -180,5 +181,41 @@ std::vector<ReadCase> longCases() {
     };
 }
 INSTANTIATE_TEST_SUITE_P(Long, Reading, testing::ValuesIn(longCases()));
+
+// The one-step conversion holds for powers of ten up to 10^27, the largest
+// exact in the format; from 10^28 on a product or quotient is rounded twice.
+// Significands of 17 to 19 digits at the edge, on both sides of it: the
+// nearest value, as the exact reference and (where long double is the
+// format) the standard extraction have it.
+TEST(ExactPowers, EdgeOfTheOneStepConversion) {
+    std::mt19937_64 rng(27);
+    std::vector<std::string> texts = {"61860682946631314e-28", "81926529107260951e-28",
+                                      "9999999999999999999e27", "9999999999999999999e-28",
+                                      "10000000000000000000e-28"};
+    for (const int exponent : {-28, -27, 27, 28}) {
+        for (const int digits : {17, 18, 19}) {
+            for (int i = 0; i < 200; ++i) {
+                std::string significand = std::to_string(rng() % 9 + 1);
+                while (significand.size() < static_cast<std::size_t>(digits))
+                    significand += std::to_string(rng() % 10);
+                texts.push_back(significand + "e" + std::to_string(exponent));
+            }
+        }
+    }
+    for (const std::string& text : texts) {
+        std::istringstream in(text);
+        in.imbue(std::locale::classic());
+        kelmora::Extended v;
+        ASSERT_FALSE(kelmora::readValue(in, v).fail()) << text;
+        EXPECT_EQ(kelmora::partsOf(v), nearestOf(text)) << text;
+#if !KELMORA_SOFT_EXTENDED
+        std::istringstream theirs(text);
+        theirs.imbue(std::locale::classic());
+        long double standard = 0;
+        theirs >> standard;
+        EXPECT_EQ(v.v, standard) << text;
+#endif
+    }
+}
 
 }  // namespace

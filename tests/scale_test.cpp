@@ -6,6 +6,10 @@
 #include <sstream>
 #include <string>
 
+#if KELMORA_SOFT_EXTENDED
+#include <mpfr.h>
+#endif
+
 #include "exact.hpp"
 #include "fraction.hpp"
 #include "read_value.hpp"
@@ -169,5 +173,26 @@ TEST(ScaleToWhole, EveryPairOfTwoPlaceDecimalsKeepsItsRatio) {
         }
     }
 }
+
+#if KELMORA_SOFT_EXTENDED
+// MPFR's exponent range and exception flags belong to every user of the
+// library in the thread: reading and scaling, which need the format's range
+// and raise flags, leave both as they found them.
+TEST(SoftExtended, LeavesMpfrAsItFoundIt) {
+    const mpfr_exp_t emin = mpfr_get_emin();
+    const mpfr_exp_t emax = mpfr_get_emax();
+    mpfr_set_emin(-100);
+    mpfr_set_emax(100);
+    mpfr_clear_flags();
+    const kelmora::Scaled s = scaleToWhole(readValue("4e-4951"), readValue("0.333333333333333333333e4000"));
+    EXPECT_EQ(s.status, Scale::beyondLimit);
+    EXPECT_TRUE(kelmora::isWhole(readValue("12")));
+    EXPECT_EQ(mpfr_get_emin(), -100);
+    EXPECT_EQ(mpfr_get_emax(), 100);
+    EXPECT_EQ(mpfr_flags_save(), 0U);
+    mpfr_set_emin(emin);
+    mpfr_set_emax(emax);
+}
+#endif
 
 }  // namespace

@@ -1,0 +1,14 @@
+// Whether standard input is read through the line editor: only where the
+// editor can show what is typed and hand on every byte of it unchanged.
+#pragma once
+
+namespace kelmora {
+
+// True when standard input and output are a terminal, TERM names a terminal
+// type that terminfo describes (not "dumb"), and the locale's character
+// encoding, taken from the environment (LC_ALL, LC_CTYPE, LANG), is UTF-8. It
+// then leaves that encoding in force for the editor; otherwise the C locale's
+// stays. Numbers are never read in any locale but the classic one.
+bool editableConsole();
+
+}  // namespace kelmora

@@ -1,0 +1,91 @@
+// The output buffer over a stand-in for write(), which can deliver part of
+// what it is given, nothing at all, or an error: every byte goes out once and
+// in order, and a write that makes no progress is a failure, never a loop.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console.hpp"
+
+namespace {
+
+// What the stand-in does on each call, in turn; the last step repeats. A
+// positive step delivers up to that many bytes; 0 delivers nothing; a
+// negative step fails with that errno.
+struct Script {
+    std::vector<long> steps;
+    std::size_t calls = 0;
+    std::string delivered;
+};
+Script script;
+
+ssize_t fakeWrite(int, const void* data, std::size_t size) {
+    const long step = script.steps[std::min(script.calls, script.steps.size() - 1)];
+    ++script.calls;
+    if (script.calls > 1000) return -1;  // a loop: stop it, and let the test see the count
+    if (step < 0) {
+        errno = static_cast<int>(-step);
+        return -1;
+    }
+    const std::size_t n = std::min(size, static_cast<std::size_t>(step));
+    script.delivered.append(static_cast<const char*>(data), n);
+    return static_cast<ssize_t>(n);
+}
+
+struct WriteCase {
+    const char* name;
+    std::vector<long> steps;
+    bool byLines;
+    bool delivered;     // all the text went out, and the stream is good
+    std::size_t calls;  // write() calls made
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+class Writing : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(Writing, DeliversEveryByteOrFails) {
+    const WriteCase& c = GetParam();
+    script = Script{c.steps};
+    char space[8];
+    kelmora::OutBuf buf(1, space, sizeof space, c.byLines, kelmora::OnFailure::ignore, &fakeWrite);
+    std::ostream out(&buf);
+    const std::string text = "0123456789abc\n";
+    out << text << std::flush;
+    EXPECT_EQ(out.good(), c.delivered);
+    EXPECT_EQ(script.delivered == text, c.delivered) << script.delivered;
+    EXPECT_EQ(script.calls, c.calls);
+}
+
+const WriteCase writeCases[] = {
+    // 14 bytes through an 8-byte buffer: 8, then 6.
+    {"AllAtOnce", {100}, false, true, 2},
+    {"AllAtOnceByLines", {100}, true, true, 2},
+    {"ThreeBytesAtATime", {3}, false, true, 5},
+    {"InterruptedThenDelivered", {-EINTR, 100}, false, true, 3},
+    {"Refused", {-ENOSPC}, false, false, 1},
+    {"NothingDelivered", {0}, false, false, 1},
+    {"NothingDeliveredByLines", {0}, true, false, 1},
+    {"PartThenNothing", {5, 0}, false, false, 2},
+};
+INSTANTIATE_TEST_SUITE_P(Scripts, Writing, testing::ValuesIn(writeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Standard output says why it stops, and stops with status 1.
+TEST(WritingDeathTest, NothingDeliveredStopsTheProgram) {
+    EXPECT_EXIT(
+        {
+            script = Script{{0}};
+            char space[8];
+            kelmora::OutBuf buf(1, space, sizeof space, false, kelmora::OnFailure::stop, &fakeWrite);
+            std::ostream out(&buf);
+            out << "12" << std::flush;
+        },
+        testing::ExitedWithCode(1), "kelmora: write error: Input/output error");
+}
+
+}  // namespace
