@@ -3,6 +3,9 @@
 // in order, and a write that makes no progress is a failure, never a loop.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstddef>
 #include <ostream>
@@ -75,17 +78,37 @@ const WriteCase writeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Scripts, Writing, testing::ValuesIn(writeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Standard output says why it stops, and stops with status 1.
-TEST(WritingDeathTest, NothingDeliveredStopsTheProgram) {
-    EXPECT_EXIT(
-        {
-            script = Script{{0}};
-            char space[8];
-            kelmora::OutBuf buf(1, space, sizeof space, false, kelmora::OnFailure::stop, &fakeWrite);
-            std::ostream out(&buf);
-            out << "12" << std::flush;
-        },
-        testing::ExitedWithCode(1), "kelmora: write error: Input/output error");
+// Standard output says why it stops, and stops with status 1. The buffer runs
+// in a forked child process, with its standard error on a pipe. Under
+// qemu-user a forked child that goes on running (a death test too) hangs, so
+// this one runs natively only.
+#if !KELMORA_EMULATED
+TEST(Writing, NothingDeliveredStopsTheProgram) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(pipeEnds[1], STDERR_FILENO);
+        script = Script{{0}};
+        char space[8];
+        kelmora::OutBuf buf(1, space, sizeof space, false, kelmora::OnFailure::stop, &fakeWrite);
+        std::ostream out(&buf);
+        out << "12" << std::flush;
+        _exit(0);  // not reached when the write stops the program
+    }
+    close(pipeEnds[1]);
+    std::string said;
+    char chunk[256];
+    for (ssize_t n; (n = read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+        said.append(chunk, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(said, "kelmora: write error: Input/output error\n");
 }
+#endif
 
 }  // namespace
