@@ -15,6 +15,7 @@
 #include "fraction.hpp"
 #include "reader.hpp"
 #include "report.hpp"
+#include "views.hpp"
 
 namespace {
 
@@ -144,6 +145,26 @@ const ExactPair exactPairs[] = {
      "1.1" + std::string(11998, '7') + "e99999", "4." + std::string(11999, '1') + "e-99999"},
 };
 
+// The views of the answer (mixed form, nearest with a denominator up to
+// 2^63 - 1, rounded to 1/(2^63 - 1), as one report writes them) on the
+// answers of exact pairs: the largest bound on the largest numbers.
+const ExactPair viewPairs[] = {
+    {"1/3", "1", "3"},
+    {"0.33 over 1", "0.33", "1"},
+    {"12,000 digits at 1e4932 over 12,000 digits at 4e-4951", "1.1" + std::string(11998, '7') + "e4932",
+     "4." + std::string(11999, '1') + "e-4951"},
+    {"slowest with --exact: 12,000 digits at 1e99999 over 12,000 digits at 4e-99999",
+     "1.1" + std::string(11998, '7') + "e99999", "4." + std::string(11999, '1') + "e-99999"},
+};
+
+// The pair's two numbers as typed.
+void readPair(const ExactPair& p, kelmora::DecimalText& num, kelmora::DecimalText& den) {
+    std::istringstream in(p.num + " " + p.den);
+    in.imbue(std::locale::classic());
+    kelmora::readDecimal(in, num);
+    kelmora::readDecimal(in, den);
+}
+
 // Discards what is written to it.
 class NullBuf : public std::streambuf {
 protected:
@@ -196,15 +217,33 @@ void registerAll() {
                                          }
                                      });
     }
+    for (const ExactPair& p : viewPairs) {
+        benchmark::RegisterBenchmark(
+            (implementation + "views/" + p.name).c_str(), [p](benchmark::State& state) {
+                static kelmora::DecimalText num;
+                static kelmora::DecimalText den;
+                readPair(p, num, den);
+                kelmora::Exact e;
+                kelmora::scaleTyped(num, den, e);
+                const kelmora::ExactReduced answer = kelmora::reduce(e, kelmora::gcf(e.num, e.den));
+                kelmora::Views views;
+                views.mixed = true;
+                views.maxDenominator = 9223372036854775807U;
+                views.roundTo = 9223372036854775807U;
+                std::string text;
+                for (auto _ : state) {
+                    text.clear();
+                    kelmora::appendAnswer(text, answer, views);
+                    benchmark::DoNotOptimize(text.data());
+                }
+            });
+    }
     for (const ExactPair& p : exactPairs) {
         benchmark::RegisterBenchmark((implementation + "exact/" + p.name).c_str(),
                                      [p](benchmark::State& state) {
                                          static kelmora::DecimalText num;
                                          static kelmora::DecimalText den;
-                                         std::istringstream in(p.num + " " + p.den);
-                                         in.imbue(std::locale::classic());
-                                         kelmora::readDecimal(in, num);
-                                         kelmora::readDecimal(in, den);
+                                         readPair(p, num, den);
                                          NullBuf null;
                                          std::ostream out(&null);
                                          for (auto _ : state) {

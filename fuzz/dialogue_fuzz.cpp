@@ -46,7 +46,7 @@ void converse(std::string_view input, kelmora::Mode mode) {
          {static_cast<std::ios*>(&in), static_cast<std::ios*>(&out), static_cast<std::ios*>(&err)}) {
         s->imbue(std::locale::classic());
     }
-    FUZZ_CHECK(kelmora::run(in, out, err, mode) == 0);
+    FUZZ_CHECK(kelmora::run(in, out, err, kelmora::Run{mode, {}}) == 0);
     FUZZ_CHECK(in.eof());
 
     const std::string o = out.str();

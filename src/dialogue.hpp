@@ -3,7 +3,10 @@
 #pragma once
 
 #include <iosfwd>
+#include <span>
 #include <string_view>
+
+#include "views.hpp"
 
 namespace kelmora {
 
@@ -19,10 +22,28 @@ enum class Mode {
     exact,     // as typed, always: the smallest common power of ten, in big integers
 };
 
+// How a run reads its pairs and writes their answers.
+struct Run {
+    Mode mode = Mode::extended;
+    Views views;  // how each answer is written (views.hpp)
+};
+
 // Asks for fractions and reports each one reduced, until the input ends (or
 // fails to deliver anything more); then writes a line end. Returns the exit
 // status, always 0. The caller sets up the streams: ties, buffering, locale.
-int run(std::istream& in, std::ostream& out, std::ostream& err, Mode mode = Mode::extended);
+// With views.answersOnly, reads the pairs without banner or prompts and
+// writes one line a pair; a pair that cannot be answered gets a message on
+// `err` naming it by its place in the input ("kelmora: standard input, pair
+// 3: not a number"), and the status is then 1.
+int run(std::istream& in, std::ostream& out, std::ostream& err, const Run& how = {});
+
+// Answers the pairs of words (an even count, each word one number), each as
+// the dialogue reports it (or as one line, with views.answersOnly), with no
+// banner and no prompts. A word that is not entirely one number, too large
+// for the extended format, or with too many digits, and a zero denominator:
+// a message on `err` naming the word, and the next pair. Returns 1 when a
+// pair was refused, else 0.
+int runWords(std::span<const std::string_view> words, std::ostream& out, std::ostream& err, const Run& how);
 
 // Complains about input that cannot be read as a number, clears the error
 // state of `in` and discards the rest of the offending line (at most 256

@@ -61,6 +61,12 @@ int main(int argc, char** argv) {
             break;
     }
 
+    if (!options.numbers.empty()) {
+        const int status = kelmora::runWords(options.numbers, out, err, options.run);
+        out.flush();
+        return status;
+    }
+
     // On a terminal that can edit, lines are read through the line editor,
     // which draws the prompt itself; otherwise (a pipe, a file, TERM=dumb or
     // unknown, a locale that is not UTF-8) every read flushes the prompt and
@@ -73,7 +79,7 @@ int main(int argc, char** argv) {
     in.imbue(std::locale::classic());
     if (console && !editor) in.tie(&out);
 
-    const int status = kelmora::run(in, out, err, options.mode);
+    const int status = kelmora::run(in, out, err, options.run);
     out.flush();
     return status;
 }

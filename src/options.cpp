@@ -1,50 +1,148 @@
 #include "options.hpp"
 
+#include <charconv>
+#include <cstdint>
+#include <locale>
 #include <ostream>
+#include <sstream>
+#include <string>
+
+#include "reader.hpp"
 
 namespace kelmora {
+namespace {
+
+// Whether the whole word reads as one number in the dialogue's notation.
+bool isNumber(std::string_view word) {
+    std::istringstream in{std::string(word)};
+    in.imbue(std::locale::classic());
+    DecimalText t;
+    return !readDecimal(in, t).fail() && in.peek() == std::istringstream::traits_type::eof();
+}
+
+// A whole number from 1 to 2^63 - 1, all of the text; 0 otherwise.
+std::uint64_t boundOf(std::string_view text) {
+    std::int64_t n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    return error == std::errc() && end == text.data() + text.size() && n >= 1 ? static_cast<std::uint64_t>(n)
+                                                                              : 0;
+}
+
+// An option that is only present or not; false for any other word.
+bool setFlag(std::string_view word, Options& o) {
+    if (word == "--exact") {
+        o.run.mode = Mode::exact;
+    } else if (word == "--answers") {
+        o.run.views.answersOnly = true;
+    } else if (word == "--mixed") {
+        o.run.views.mixed = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The value of the option words[i]: after its "=", or the next word (then i
+// moves on to it). False when there is none.
+bool valueOf(std::span<const char* const> words, std::size_t& i, std::string_view name,
+             std::string_view& value) {
+    const std::string_view word = words[i];
+    if (name.size() < word.size()) {
+        value = word.substr(name.size() + 1);
+        return true;
+    }
+    if (i + 1 == words.size()) return false;
+    value = words[++i];
+    return true;
+}
+
+}  // namespace
 
 Options parseOptions(std::span<const char* const> words) {
     Options o;
+    const auto refuse = [&o](Wrong wrong, std::string_view what, std::string_view option = {}) {
+        o.action = Action::refuse;
+        o.wrong = wrong;
+        o.what = what;
+        o.option = option;
+        return o;
+    };
     bool optionsEnded = false;
-    for (const std::string_view word : words) {
-        const bool option = !optionsEnded && word.size() > 1 && word.front() == '-';
-        if (option && word == "--") {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string_view word = words[i];
+        // A number, or a word in its place: one that is not a number is
+        // refused as the pairs are answered, the other pairs still answered.
+        if (optionsEnded || word.size() < 2 || word.front() != '-' || isNumber(word)) {
+            o.numbers.push_back(word);
+            continue;
+        }
+        if (word == "--") {
             optionsEnded = true;
-        } else if (option && word == "--exact") {
-            o.mode = Mode::exact;
-        } else if (option && (word == "--help" || word == "--version")) {
+            continue;
+        }
+        if (setFlag(word, o)) continue;
+        if (word == "--help" || word == "--version") {
             o.action = word == "--help" ? Action::help : Action::version;
             return o;
-        } else {
-            o.action = Action::refuse;
-            o.wrong = word;
-            o.wrongIsOption = option;
-            return o;
         }
+        const std::string_view name = word.substr(0, word.find('='));
+        if (name != "--max-denominator" && name != "--round") return refuse(Wrong::option, word);
+        std::string_view value;
+        if (!valueOf(words, i, name, value)) return refuse(Wrong::missingValue, name);
+        const std::uint64_t bound = boundOf(value);
+        if (bound == 0) return refuse(Wrong::badValue, value, name);
+        (name == "--round" ? o.run.views.roundTo : o.run.views.maxDenominator) = bound;
     }
+    if (o.numbers.size() % 2 != 0) return refuse(Wrong::oddCount, o.numbers.back());
     return o;
 }
 
 void writeHelp(std::ostream& out) {
-    out << "Usage: kelmora [--exact]\n"
-           "Reduce fractions to lowest terms at the console. Asks for a numerator and a\n"
+    out << "Usage: kelmora [OPTION]... [NUMERATOR DENOMINATOR]...\n"
+           "Reduce fractions to lowest terms. Without numbers, asks for a numerator and a\n"
            "denominator, each a decimal number in plain or exponent notation (12, -0.5,\n"
            "1.5e3), prints the fraction reduced, and asks again until the input ends.\n"
+           "With numbers, reduces each pair given and exits.\n"
            "\n"
-           "  --exact    reduce every pair exactly as typed, in big integers, rather than\n"
-           "             by scaling it in 80-bit extended floating point\n"
-           "  --help     show this help and exit\n"
-           "  --version  show the version and exit\n"
+           "  --exact                  reduce every pair exactly as typed, in big integers,\n"
+           "                           rather than by scaling it in 80-bit extended\n"
+           "                           floating point\n"
+           "  --answers                write only the answer, one line a pair, with no\n"
+           "                           banner, prompts or working\n"
+           "  --mixed                  write an answer above 1 as a mixed number (1 3/4)\n"
+           "  --max-denominator N      also the nearest fraction whose denominator is at\n"
+           "                           most N, and how far it lies from the answer\n"
+           "  --round N                also the answer rounded to the nearest multiple of\n"
+           "                           1/N (ties to the even multiple), and how far it lies\n"
+           "  --help                   show this help and exit\n"
+           "  --version                show the version and exit\n"
            "\n"
-           "Exit status: 0 when the input ends, 1 when a read or write fails,\n"
-           "2 when the command line is wrong.\n";
+           "N is a whole number from 1 to 9223372036854775807. With --answers and N, the\n"
+           "line holds the approximation in place of the answer.\n"
+           "\n"
+           "Exit status: 0 when the input ends or every pair is answered, 1 when a pair\n"
+           "given or read with --answers is refused or a read or write fails, 2 when the\n"
+           "command line is wrong.\n";
 }
 
 void writeRefusal(std::ostream& err, const Options& o) {
-    err << "kelmora: " << (o.wrongIsOption ? "unrecognized option '" : "unexpected argument '") << o.wrong
-        << "'\n"
-        << "Try 'kelmora --help' for more information.\n";
+    err << "kelmora: ";
+    switch (o.wrong) {
+        case Wrong::option:
+            err << "unrecognized option '" << o.what << "'";
+            break;
+        case Wrong::missingValue:
+            err << "option '" << o.what << "' requires an argument";
+            break;
+        case Wrong::badValue:
+            err << "invalid argument '" << o.what << "' for '" << o.option
+                << "': a whole number from 1 to 9223372036854775807";
+            break;
+        case Wrong::oddCount:
+            err << "the last number, '" << o.what << "', has no denominator";
+            break;
+    }
+    err << "\nTry 'kelmora --help' for more information.\n";
 }
 
 }  // namespace kelmora

@@ -4,28 +4,40 @@
 #include <iosfwd>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "dialogue.hpp"
 
 namespace kelmora {
 
 enum class Action {
-    converse,  // the dialogue
+    converse,  // the dialogue, or the answers alone, or the pairs given as numbers
     help,      // say what the program is and how to call it
     version,   // say which program this is
     refuse,    // a wrong command line
 };
 
+// What is wrong with a refused command line.
+enum class Wrong {
+    option,        // an option not known
+    missingValue,  // an option that takes a value, given none
+    badValue,      // a value that is not a whole number from 1 to 2^63 - 1
+    oddCount,      // the last number has no denominator
+};
+
 struct Options {
     Action action = Action::converse;
-    Mode mode = Mode::extended;
-    std::string_view wrong;  // what was refused: an option or an argument
-    bool wrongIsOption = false;
+    Run run;                                // how pairs are scaled and answers written
+    std::vector<std::string_view> numbers;  // the pairs given on the command line, if any
+    Wrong wrong = Wrong::option;            // when refused: what is wrong ...
+    std::string_view what;                  // ... with which word
+    std::string_view option;                // ... and, for a value, of which option
 };
 
 // Reads the words after the program's name, GNU style: --help and --version
-// act at once (the first one given counts), "--" ends the options, and
-// anything not understood is refused.
+// act at once (the first one given counts), "--" ends the options, a word
+// that reads as a number is a number ("-0.5" too), and anything else not
+// understood is refused.
 Options parseOptions(std::span<const char* const> words);
 
 // The text for --help.

@@ -30,17 +30,18 @@ void add(Text& t, Number n) {
 // The text of a report on big integers, of any length.
 void add(std::string& t, std::string_view s) { t += s; }
 
-void add(std::string& t, const mpz_class& n) {
-    const std::size_t start = t.size();
-    t.resize(start + mpz_sizeinbase(n.get_mpz_t(), 10) + 2);  // the size may be one too large, and a sign
-    mpz_get_str(t.data() + start, 10, n.get_mpz_t());
-    t.resize(start + std::strlen(t.data() + start));
+void add(std::string& t, const mpz_class& n) { appendNumber(t, n); }
+
+template <std::integral Number>
+void add(std::string& t, Number n) {
+    char digits[24];
+    t.append(digits, static_cast<std::size_t>(std::to_chars(digits, std::end(digits), n).ptr - digits));
 }
 
-// The lines of a report, the same for either kind of number.
-template <class Out, class Whole, class Factor, class Fraction>
-void compose(Out& t, bool scaled, const Whole& num, const Whole& den, const Factor& factor,
-             const Fraction& r) {
+// The working lines of a report, the same for either kind of number: the
+// scaled pair when it was scaled, and the common factor or that there is none.
+template <class Out, class Whole, class Factor>
+void composeWorking(Out& t, bool scaled, const Whole& num, const Whole& den, const Factor& factor) {
     if (scaled) {
         add(t, "  New Fractional: ");
         add(t, num);
@@ -55,6 +56,13 @@ void compose(Out& t, bool scaled, const Whole& num, const Whole& den, const Fact
         add(t, factor);
         add(t, "\n");
     }
+}
+
+// The whole plain report.
+template <class Out, class Whole, class Factor, class Fraction>
+void compose(Out& t, bool scaled, const Whole& num, const Whole& den, const Factor& factor,
+             const Fraction& r) {
+    composeWorking(t, scaled, num, den, factor);
     add(t, r.negative ? "  answer: -" : "  answer: ");
     add(t, r.num);
     if (r.den != 1) {
@@ -64,19 +72,40 @@ void compose(Out& t, bool scaled, const Whole& num, const Whole& den, const Fact
     add(t, "\n\n");
 }
 
+// A report with views: the working lines unless the answers come alone, then
+// the answer as the views write it.
+template <class Whole, class Factor>
+void writeViewed(std::ostream& out, bool scaled, const Whole& num, const Whole& den, const Factor& factor,
+                 const ExactReduced& answer, const Views& v) {
+    std::string t;
+    if (!v.answersOnly) composeWorking(t, scaled, num, den, factor);
+    appendAnswer(t, answer, v);
+    out.write(t.data(), static_cast<std::streamsize>(t.size()));
+}
+
 }  // namespace
 
-void writeReport(std::ostream& out, const Scaled& s) {
+void writeReport(std::ostream& out, const Scaled& s, const Views& v) {
     const std::uint64_t factor = gcf(s.num, s.den);
+    const Reduced r = reduce(s.num, s.den, factor);
+    if (!v.plain()) {
+        writeViewed(out, s.scaled, s.num, s.den, factor, big(r), v);
+        return;
+    }
     Text t;
-    compose(t, s.scaled, s.num, s.den, factor, reduce(s.num, s.den, factor));
+    compose(t, s.scaled, s.num, s.den, factor, r);
     out.write(t.data, static_cast<std::streamsize>(t.size));
 }
 
-void writeReport(std::ostream& out, const Exact& e) {
+void writeReport(std::ostream& out, const Exact& e, const Views& v) {
     const mpz_class factor = gcf(e.num, e.den);
+    const ExactReduced r = reduce(e, factor);
+    if (!v.plain()) {
+        writeViewed(out, e.scaled, e.num, e.den, factor, r, v);
+        return;
+    }
     std::string t;
-    compose(t, e.scaled, e.num, e.den, factor, reduce(e, factor));
+    compose(t, e.scaled, e.num, e.den, factor, r);
     out.write(t.data(), static_cast<std::streamsize>(t.size()));
 }
 

@@ -1,5 +1,6 @@
-// The program's command line: what each option does, and what a wrong one
-// gets, as standard output, standard error and exit status.
+// The program's command line: what each option does, what pairs given as
+// numbers get, and what a wrong command line gets, as standard output,
+// standard error and exit status.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,18 +12,31 @@
 namespace {
 
 const std::string help =
-    "Usage: kelmora [--exact]\n"
-    "Reduce fractions to lowest terms at the console. Asks for a numerator and a\n"
+    "Usage: kelmora [OPTION]... [NUMERATOR DENOMINATOR]...\n"
+    "Reduce fractions to lowest terms. Without numbers, asks for a numerator and a\n"
     "denominator, each a decimal number in plain or exponent notation (12, -0.5,\n"
     "1.5e3), prints the fraction reduced, and asks again until the input ends.\n"
+    "With numbers, reduces each pair given and exits.\n"
     "\n"
-    "  --exact    reduce every pair exactly as typed, in big integers, rather than\n"
-    "             by scaling it in 80-bit extended floating point\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
+    "  --exact                  reduce every pair exactly as typed, in big integers,\n"
+    "                           rather than by scaling it in 80-bit extended\n"
+    "                           floating point\n"
+    "  --answers                write only the answer, one line a pair, with no\n"
+    "                           banner, prompts or working\n"
+    "  --mixed                  write an answer above 1 as a mixed number (1 3/4)\n"
+    "  --max-denominator N      also the nearest fraction whose denominator is at\n"
+    "                           most N, and how far it lies from the answer\n"
+    "  --round N                also the answer rounded to the nearest multiple of\n"
+    "                           1/N (ties to the even multiple), and how far it lies\n"
+    "  --help                   show this help and exit\n"
+    "  --version                show the version and exit\n"
     "\n"
-    "Exit status: 0 when the input ends, 1 when a read or write fails,\n"
-    "2 when the command line is wrong.\n";
+    "N is a whole number from 1 to 9223372036854775807. With --answers and N, the\n"
+    "line holds the approximation in place of the answer.\n"
+    "\n"
+    "Exit status: 0 when the input ends or every pair is answered, 1 when a pair\n"
+    "given or read with --answers is refused or a read or write fails, 2 when the\n"
+    "command line is wrong.\n";
 const std::string version = banner.substr(0, banner.size() - 1);  // without the blank line
 const std::string tryHelp = "Try 'kelmora --help' for more information.\n";
 
@@ -125,13 +139,15 @@ const CommandLineCase commandLineCases[] = {
     {"UnknownOption", {"--x"}, "12\n18\n", "", "kelmora: unrecognized option '--x'\n" + tryHelp, 2},
     {"ShortOption", {"-e"}, "", "", "kelmora: unrecognized option '-e'\n" + tryHelp, 2},
     {"WrongThenHelp", {"--exakt", "--help"}, "", "", "kelmora: unrecognized option '--exakt'\n" + tryHelp, 2},
-    {"Argument", {"12"}, "", "", "kelmora: unexpected argument '12'\n" + tryHelp, 2},
-    {"LoneDash", {"-"}, "", "", "kelmora: unexpected argument '-'\n" + tryHelp, 2},
+    // Numbers are read in pairs: an odd count answers nothing.
+    {"OneNumber", {"12"}, "", "", "kelmora: the last number, '12', has no denominator\n" + tryHelp, 2},
+    {"OddCount", {"1", "2", "3"}, "", "", "kelmora: the last number, '3', has no denominator\n" + tryHelp, 2},
+    {"LoneDash", {"-"}, "", "", "kelmora: the last number, '-', has no denominator\n" + tryHelp, 2},
     {"OptionAfterDoubleDash",
      {"--", "--help"},
      "",
      "",
-     "kelmora: unexpected argument '--help'\n" + tryHelp,
+     "kelmora: the last number, '--help', has no denominator\n" + tryHelp,
      2},
     {"DoubleDashAlone",
      {"--"},
@@ -143,6 +159,208 @@ const CommandLineCase commandLineCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Words, CommandLine, testing::ValuesIn(commandLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const std::string badBound = "': a whole number from 1 to 9223372036854775807\n" + tryHelp;
+const std::string oneAndAHalf =
+    "  New Fractional: 150/225\n  The Greatest Common Factor: 75\n  answer: 2/3\n\n";
+const std::string tooMany = "0." + std::string(12001, '1') + "e30";  // beyond 2^63, digits beyond those kept
+
+// Pairs given on the command line, answers alone, and the views of an
+// answer (mixed numbers, the nearest fraction with a bounded denominator,
+// rounding to 1/N).
+const CommandLineCase pairCases[] = {
+    // The reports the dialogue writes, without banner or prompts; standard
+    // input is not read.
+    {"Pairs",
+     {"1.5", "2.25", "-0.5", "1"},
+     "3\n4\n",
+     oneAndAHalf + "  New Fractional: -5/10\n  The Greatest Common Factor: 5\n  answer: -1/2\n\n",
+     "",
+     0},
+    {"NegativeNumbersAreNumbers",
+     {"-6", "-4"},
+     "",
+     "  The Greatest Common Factor: 2\n  answer: 3/2\n\n",
+     "",
+     0},
+    {"DoubleDashThenNumbers",
+     {"--exact", "--", "-1e-3", "1"},
+     "",
+     "  New Fractional: -1/1000\n  No reduction possible\n  answer: -1/1000\n\n",
+     "",
+     0},
+    // A refused pair is named; the others are still answered, and the
+    // status says one was refused.
+    {"BadNumberAmongGood",
+     {"1.5", "2.25", "abc", "3", "3/4", "1", "4", "6"},
+     "",
+     oneAndAHalf + "  The Greatest Common Factor: 2\n  answer: 2/3\n\n",
+     "kelmora: 'abc' is not a number\nkelmora: '3/4' is not a number\n",
+     1},
+    {"BothWordsOfAPairNamed",
+     {"x", "y"},
+     "",
+     "",
+     "kelmora: 'x' is not a number\nkelmora: 'y' is not a number\n",
+     1},
+    {"ZeroDenominator",
+     {"3", "-0", "1.5", "2.25"},
+     "",
+     oneAndAHalf,
+     "kelmora: '-0' is a zero denominator\n",
+     1},
+    {"TooLarge", {"1e5000", "1"}, "", "", "kelmora: '1e5000' is too large\n", 1},
+    {"TooLargeIsANumberWithExact",
+     {"--exact", "-1e30", "1e-30"},
+     "",
+     "  New Fractional: -1" + std::string(60, '0') + "/1\n  No reduction possible\n  answer: -1" +
+         std::string(60, '0') + "\n\n",
+     "",
+     0},
+    {"TooManyDigits",
+     {tooMany, "3", "1", "2"},
+     "",
+     "  No reduction possible\n  answer: 1/2\n\n",
+     "kelmora: '" + tooMany + "' has too many digits\n",
+     1},
+    {"NotANumberButLikeAnOption",
+     {"-5abc", "1"},
+     "",
+     "",
+     "kelmora: unrecognized option '-5abc'\n" + tryHelp,
+     2},
+
+    // Answers alone, from the arguments and from standard input.
+    {"Answers",
+     {"--answers", "1.5", "2.25", "-7", "4", "0", "5", "1e19", "1"},
+     "",
+     "2/3\n-7/4\n0\n10000000000000000000\n",
+     "",
+     0},
+    {"AnswersFromStandardInput",
+     {"--answers"},
+     "1.5 2.25\nabc 1\n3\n0\n\n  7 4\n1e",
+     "2/3\n7/4\n",
+     "kelmora: standard input, pair 2: not a number\n"
+     "kelmora: standard input, pair 3: the denominator can't be zero\n"
+     "kelmora: standard input, pair 5: not a number\n",
+     1},
+    {"AnswersFromEmptyInput", {"--answers"}, "", "", "", 0},
+
+    // Mixed numbers: above 1 in magnitude and not whole.
+    {"Mixed",
+     {"--answers", "--mixed", "7", "4", "-7", "4", "8", "4", "3", "4", "-3", "4", "0.5", "-0.25", "1", "1"},
+     "",
+     "1 3/4\n-1 3/4\n2\n3/4\n-3/4\n-2\n1\n",
+     "",
+     0},
+    {"MixedInTheReport",
+     {"--mixed", "1.75", "1"},
+     "",
+     "  New Fractional: 175/100\n  The Greatest Common Factor: 25\n  answer: 1 3/4\n\n",
+     "",
+     0},
+
+    // The nearest fraction with a bounded denominator, and rounding to 1/N.
+    {"MaxDenominator",
+     {"--max-denominator", "16", "0.33", "1", "-0.33", "1", "3", "4"},
+     "",
+     "  New Fractional: 33/100\n  No reduction possible\n  answer: 33/100\n"
+     "  nearest with denominator up to 16: 1/3 (1/300 above)\n\n"
+     "  New Fractional: -33/100\n  No reduction possible\n  answer: -33/100\n"
+     "  nearest with denominator up to 16: -1/3 (1/300 below)\n\n"
+     "  No reduction possible\n  answer: 3/4\n  nearest with denominator up to 16: 3/4 (exact)\n\n",
+     "",
+     0},
+    {"Round",
+     {"--round=16", "0.33", "1", "0.99", "1"},
+     "",
+     "  New Fractional: 33/100\n  No reduction possible\n  answer: 33/100\n"
+     "  rounded to 1/16: 5/16 (7/400 below)\n\n"
+     "  New Fractional: 99/100\n  No reduction possible\n  answer: 99/100\n"
+     "  rounded to 1/16: 1 (1/100 above)\n\n",
+     "",
+     0},
+    // 1/32 and 3/32 lie halfway between sixteenths: the even one is taken.
+    {"RoundTiesToEven",
+     {"--answers", "--round", "16", "1", "32", "3", "32", "-1", "32", "-3", "32"},
+     "",
+     "0\n1/8\n0\n-1/8\n",
+     "",
+     0},
+    {"AnswersWithBoth",
+     {"--answers", "--max-denominator", "10", "--round", "4", "0.33", "1"},
+     "",
+     "1/3\t1/4\n",
+     "",
+     0},
+    {"EverythingAtOnce",
+     {"--exact", "--mixed", "--max-denominator", "7", "--round", "2", "74.234317534116", "7.134966910665809"},
+     "",
+     "  New Fractional: 74234317534116000/7134966910665809\n  No reduction possible\n"
+     "  answer: 10 2884648427457910/7134966910665809\n"
+     "  nearest with denominator up to 7: 10 2/5 (153308315957932/35674834553329045 below)\n"
+     "  rounded to 1/2: 10 1/2 (1365670055749989/14269933821331618 above)\n\n",
+     "",
+     0},
+    {"LargestBound",
+     {"--answers", "--max-denominator", "9223372036854775807", "--round", "9223372036854775807", "1", "3"},
+     "",
+     "1/3\t3074457345618258602/9223372036854775807\n",
+     "",
+     0},
+    // The dialogue with views: the same prompts, with the lines added.
+    {"DialogueWithViews",
+     {"--round", "4"},
+     "0.3 1\n",
+     "Kelmora [version 2.0]\nWritten by the Kelmora developers\nReleased under the MIT License\n\n"
+     "Enter numerator: Enter denominator:   New Fractional: 3/10\n  No reduction possible\n  answer: 3/10\n"
+     "  rounded to 1/4: 1/4 (1/20 below)\n\nEnter numerator: \n",
+     "",
+     0},
+
+    // Bounds that are not whole numbers from 1 to 2^63 - 1.
+    {"BoundZero",
+     {"--round", "0", "1", "2"},
+     "",
+     "",
+     "kelmora: invalid argument '0' for '--round" + badBound,
+     2},
+    {"BoundNegative",
+     {"--max-denominator=-3", "1", "2"},
+     "",
+     "",
+     "kelmora: invalid argument '-3' for '--max-denominator" + badBound,
+     2},
+    {"BoundTooLarge",
+     {"--round", "9223372036854775808"},
+     "",
+     "",
+     "kelmora: invalid argument '9223372036854775808' for '--round" + badBound,
+     2},
+    {"BoundNotWhole",
+     {"--round", "1.5"},
+     "",
+     "",
+     "kelmora: invalid argument '1.5' for '--round" + badBound,
+     2},
+    {"BoundWithSign", {"--round=+5"}, "", "", "kelmora: invalid argument '+5' for '--round" + badBound, 2},
+    {"BoundEmpty",
+     {"--max-denominator="},
+     "",
+     "",
+     "kelmora: invalid argument '' for '--max-denominator" + badBound,
+     2},
+    {"BoundMissing",
+     {"1", "2", "--round"},
+     "",
+     "",
+     "kelmora: option '--round' requires an argument\n" + tryHelp,
+     2},
+};
+
+INSTANTIATE_TEST_SUITE_P(PairsAndViews, CommandLine, testing::ValuesIn(pairCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What --help and --version write is checked like every other write.

@@ -1,0 +1,53 @@
+// Ways of writing a reduced fraction besides the plain answer: as a mixed
+// number, as the nearest fraction with a bounded denominator, and rounded to a
+// multiple of 1/N, each with its exact distance from the answer. Plain
+// functions on plain values, in big integers; nothing here reads a stream.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <gmpxx.h>
+
+#include "exact.hpp"
+#include "fraction.hpp"
+
+namespace kelmora {
+
+// How the answer of each pair is written.
+struct Views {
+    bool mixed = false;                // 7/4 as "1 3/4"
+    std::uint64_t maxDenominator = 0;  // if not 0, the nearest fraction with a denominator up to this
+    std::uint64_t roundTo = 0;         // if not 0, the nearest multiple of 1/roundTo
+    bool answersOnly = false;          // one line a pair: the answer (or the approximations) alone
+
+    // Nothing beyond the plain report.
+    bool plain() const { return !mixed && maxDenominator == 0 && roundTo == 0 && !answersOnly; }
+};
+
+// Appends n in decimal.
+void appendNumber(std::string& out, const mpz_class& n);
+
+// A reduced fraction of 64-bit magnitudes in big integers.
+ExactReduced big(const Reduced& r);
+
+// Appends "P/Q", "-P/Q", or "P" when Q is 1; mixed, a fraction whose
+// magnitude is above 1 and not whole as "W P/Q" ("-1 3/4").
+void appendFraction(std::string& out, const ExactReduced& f, bool mixed);
+
+// The fraction nearest to x among those with a denominator of at most limit
+// (at least 1); of two equally near, the one with the smaller denominator.
+// Symmetric in the sign.
+ExactReduced nearest(const ExactReduced& x, const mpz_class& limit);
+
+// The multiple of 1/n (n at least 1) nearest to x, reduced; of two equally
+// near, the even multiple.
+ExactReduced rounded(const ExactReduced& x, const mpz_class& n);
+
+// The lines that end the report on a fraction whose answer is `answer`: the
+// answer line, an approximation line for each one asked for, and the empty
+// line; with answersOnly, one line: the answer, or the approximations asked
+// for (separated by a tab when both are) in its place.
+void appendAnswer(std::string& out, const ExactReduced& answer, const Views& v);
+
+}  // namespace kelmora
