@@ -50,8 +50,7 @@ void converse(std::string_view input, kelmora::Mode mode) {
     FUZZ_CHECK(in.eof());
 
     const std::string o = out.str();
-    const std::string banner =
-        "Kelmora [version 2.0]\nWritten by the Kelmora developers\nReleased under the MIT License\n\n";
+    const std::string banner = std::string(kelmora::title) + "\n";
     FUZZ_CHECK(o.compare(0, banner.size(), banner) == 0);
     FUZZ_CHECK(endsWith(o, "Enter numerator: \n") || endsWith(o, "Enter denominator: \n"));
     FUZZ_CHECK(onlyMessages(err.str()));

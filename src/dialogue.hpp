@@ -6,15 +6,19 @@
 #include <span>
 #include <string_view>
 
+#include "version.hpp"
 #include "views.hpp"
 
 namespace kelmora {
 
 // The first three lines of the banner: the program, its author, its licence.
+// The version is a string literal of its own, which the formatter cannot tell.
+// clang-format off
 inline constexpr std::string_view title =
-    "Kelmora [version 2.0]\n"
+    "Kelmora [version " KELMORA_VERSION "]\n"
     "Written by the Kelmora developers\n"
     "Released under the MIT License\n";
+// clang-format on
 
 // How a pair is brought to whole numbers.
 enum class Mode {

@@ -3,8 +3,13 @@
 
 #include <string>
 
+#include "version.hpp"
+
+// The version is a string literal of its own, which the formatter cannot tell.
+// clang-format off
 inline const std::string banner =
-    "Kelmora [version 2.0]\n"
+    "Kelmora [version " KELMORA_VERSION "]\n"
     "Written by the Kelmora developers\n"
     "Released under the MIT License\n"
     "\n";
+// clang-format on

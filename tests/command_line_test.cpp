@@ -314,9 +314,9 @@ const CommandLineCase pairCases[] = {
     {"DialogueWithViews",
      {"--round", "4"},
      "0.3 1\n",
-     "Kelmora [version 2.0]\nWritten by the Kelmora developers\nReleased under the MIT License\n\n"
-     "Enter numerator: Enter denominator:   New Fractional: 3/10\n  No reduction possible\n  answer: 3/10\n"
-     "  rounded to 1/4: 1/4 (1/20 below)\n\nEnter numerator: \n",
+     banner + "Enter numerator: Enter denominator:   New Fractional: 3/10\n  No reduction possible\n  "
+              "answer: 3/10\n"
+              "  rounded to 1/4: 1/4 (1/20 below)\n\nEnter numerator: \n",
      "",
      0},
 

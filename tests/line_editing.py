@@ -24,7 +24,7 @@ PROMPTS = ("Enter numerator: ", "Enter denominator: ")
 # machine set.
 EDITING = {"TERM": "xterm-256color", "LC_ALL": "C.UTF-8"}
 DUMB = {"TERM": "dumb"}
-BANNER = "Kelmora [version 2.0]\nWritten by the Kelmora developers\nReleased under the MIT License\n\n"
+BANNER = ""  # the program's --version and an empty line, read when the tests start
 
 
 def transcript(lines):
@@ -159,7 +159,7 @@ class Terminal:
 
     def shown(self):
         screen = self.screen()
-        return screen[screen.index("Kelmora [version 2.0]"):]
+        return screen[screen.index(BANNER.split("\n")[0]):]
 
     def answer(self, prompts_so_far):
         """Waits until the screen has shown `prompts_so_far` prompts."""
@@ -463,4 +463,5 @@ Enter numerator: """))
 
 if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))
+    BANNER = subprocess.run([PROGRAM, "--version"], capture_output=True, check=True, text=True).stdout + "\n"
     unittest.main(verbosity=2)
