@@ -9,7 +9,7 @@ namespace kelmora::soft {
 namespace {
 
 constexpr mpfr_prec_t precision = 64;
-static_assert(GMP_NUMB_BITS == 64, "a 64-bit significand is taken as one limb");
+static_assert(GMP_NUMB_BITS == 64 || GMP_NUMB_BITS == 32, "a 64-bit significand is one or two limbs");
 
 constexpr int significandShift = 16446;  // value = significand * 2^(exponent - 16446)
 
@@ -29,16 +29,30 @@ constexpr std::array<std::uint64_t, 28> powersOfFive = fivePowers();
 // The format's exponent range in MPFR's terms, where a significand lies in
 // [1/2, 1): the largest finite value is just below 2^16384 and the smallest
 // subnormal is 2^-16445 = 1/2 * 2^-16444. MPFR keeps its exponent range and
-// its exception flags per thread, for every user of the library: each
-// operation here sets the format's range for as long as it runs and then
-// leaves the range and the flags as it found them.
+// its exception flags per thread, for every user of the library, so every
+// operation here leaves both as it found them. One that rounds sets the
+// format's range for as long as it runs. One that only loads, compares and
+// converts exact values raises no flag and needs only a range that holds
+// every value of the format, as MPFR's default range does: it changes nothing
+// then, which spares a run through MPFR's thread-local state.
+constexpr mpfr_exp_t formatEmin = -16444;
+constexpr mpfr_exp_t formatEmax = 16384;
+
+enum class Use { rounding, exactOnly };
+
 class FormatRange {
 public:
-    FormatRange() {
-        mpfr_set_emin(-16444);
-        mpfr_set_emax(16384);
+    explicit FormatRange(Use use) {
+        if (use == Use::exactOnly && mpfr_get_emin() <= formatEmin && mpfr_get_emax() >= formatEmax) return;
+        active_ = true;
+        emin_ = mpfr_get_emin();
+        emax_ = mpfr_get_emax();
+        flags_ = mpfr_flags_save();
+        mpfr_set_emin(formatEmin);
+        mpfr_set_emax(formatEmax);
     }
     ~FormatRange() {
+        if (!active_) return;
         mpfr_set_emin(emin_);
         mpfr_set_emax(emax_);
         mpfr_flags_restore(flags_, MPFR_FLAGS_ALL);
@@ -47,9 +61,10 @@ public:
     FormatRange& operator=(const FormatRange&) = delete;
 
 private:
-    mpfr_exp_t emin_ = mpfr_get_emin();
-    mpfr_exp_t emax_ = mpfr_get_emax();
-    mpfr_flags_t flags_ = mpfr_flags_save();
+    bool active_ = false;
+    mpfr_exp_t emin_ = 0;
+    mpfr_exp_t emax_ = 0;
+    mpfr_flags_t flags_ = 0;
 };
 
 // Brings a result rounded at 64 bits into the format: overflow to an
@@ -79,11 +94,15 @@ Parts store(mpfr_srcptr r) {
         return p;
     }
     if (mpfr_zero_p(r) != 0) return p;
-    // At 64 bits the significand is one limb, its top bit set: |r| = limb * 2^(e - 64).
+    // |r| = limb * 2^(e - 64), the 64-bit significand with its top bit set,
+    // held in GMP's limbs, least significant first: one limb of 64 bits, or
+    // two of 32.
     const mpfr_exp_t e = mpfr_get_exp(r);
     const mpfr_exp_t biased = e + significandShift - 64;
-    const auto limb =
-        static_cast<std::uint64_t>(*static_cast<const mp_limb_t*>(mpfr_custom_get_significand(r)));
+    const auto* limbs = static_cast<const mp_limb_t*>(mpfr_custom_get_significand(r));
+    std::uint64_t limb = 0;
+    for (int i = 64 / GMP_NUMB_BITS - 1; i >= 0; --i)
+        limb = (limb << (GMP_NUMB_BITS % 64)) | static_cast<std::uint64_t>(limbs[i]);
     if (biased >= 1) {
         p.exponent = static_cast<std::uint16_t>(biased);
         p.significand = limb;
@@ -98,7 +117,7 @@ Parts store(mpfr_srcptr r) {
 // shortForm), so one rounding gives it. False for a decimal with more places.
 bool readShort(const Decimal& d, Parts& out) {
     if (d.exponent < -exactPowers || d.exponent > exactPowers) return false;
-    const FormatRange range;
+    const FormatRange range(Use::rounding);
     KELMORA_VALUE(r);
     KELMORA_VALUE(scale);
     const auto places = static_cast<std::size_t>(d.exponent < 0 ? -d.exponent : d.exponent);
@@ -113,7 +132,7 @@ bool readShort(const Decimal& d, Parts& out) {
 
 // Reads the text as the format's nearest value.
 Parts read(const char* text) {
-    const FormatRange range;
+    const FormatRange range(Use::rounding);
     KELMORA_VALUE(r);
     fit(r, mpfr_strtofr(r, text, nullptr, 10, MPFR_RNDN));
     return store(r);
@@ -137,7 +156,7 @@ bool fromText(const DecimalText& t, Extended& out) {
 }
 
 Extended times10(Extended x) {
-    const FormatRange range;
+    const FormatRange range(Use::rounding);
     KELMORA_VALUE(r);
     load(r, x.parts);
     fit(r, mpfr_mul_ui(r, r, 10, MPFR_RNDN));
@@ -145,28 +164,28 @@ Extended times10(Extended x) {
 }
 
 bool belowOne(Extended x) {
-    const FormatRange range;
+    const FormatRange range(Use::exactOnly);
     KELMORA_VALUE(r);
     load(r, x.parts);
     return mpfr_cmpabs_ui(r, 1) < 0;
 }
 
 bool inRange(Extended x) {
-    const FormatRange range;
+    const FormatRange range(Use::exactOnly);
     KELMORA_VALUE(r);
     load(r, x.parts);
     return inRange(r);
 }
 
 bool isWhole(Extended x) {
-    const FormatRange range;
+    const FormatRange range(Use::exactOnly);
     KELMORA_VALUE(r);
     load(r, x.parts);
     return inRange(r) && mpfr_integer_p(r) != 0;
 }
 
 std::int64_t toWhole(Extended x) {
-    const FormatRange range;
+    const FormatRange range(Use::exactOnly);
     KELMORA_VALUE(r);
     load(r, x.parts);
     return mpfr_get_sj(r, MPFR_RNDZ);

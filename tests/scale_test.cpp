@@ -190,8 +190,17 @@ TEST(SoftExtended, LeavesMpfrAsItFoundIt) {
     EXPECT_EQ(mpfr_get_emin(), -100);
     EXPECT_EQ(mpfr_get_emax(), 100);
     EXPECT_EQ(mpfr_flags_save(), 0U);
+    // With the default range, which holds every value of the format, the
+    // exact operations change nothing at all, and the rounding ones put the
+    // flags back.
     mpfr_set_emin(emin);
     mpfr_set_emax(emax);
+    const kelmora::Scaled t = scaleToWhole(readValue("0.333333333333333333333"), readValue("1e-4950"));
+    EXPECT_EQ(t.status, Scale::beyondLimit);
+    EXPECT_EQ(kelmora::toWhole(readValue("-9223372036854775808")), int64Min);
+    EXPECT_EQ(mpfr_get_emin(), emin);
+    EXPECT_EQ(mpfr_get_emax(), emax);
+    EXPECT_EQ(mpfr_flags_save(), 0U);
 }
 #endif
 
