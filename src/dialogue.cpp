@@ -3,8 +3,6 @@
 #include <istream>
 #include <optional>
 #include <ostream>
-#include <sstream>
-#include <string>
 
 #include "exact.hpp"
 #include "fraction.hpp"
@@ -133,10 +131,7 @@ struct WordPairs {
 
     // The word as one number, or why not.
     static std::optional<Why> read(std::string_view word, Mode mode, Extended& v, DecimalText& t) {
-        std::istringstream in{std::string(word)};
-        in.imbue(std::locale::classic());
-        if (readDecimal(in, t).fail() || in.peek() != std::istringstream::traits_type::eof())
-            return Why::notANumber;
+        if (!readWord(word, t)) return Why::notANumber;
         if (mode != Mode::exact && !fromText(t, v)) return Why::tooLarge;
         return {};
     }

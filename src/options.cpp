@@ -2,10 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
-#include <locale>
 #include <ostream>
-#include <sstream>
-#include <string>
 
 #include "reader.hpp"
 
@@ -14,10 +11,8 @@ namespace {
 
 // Whether the whole word reads as one number in the dialogue's notation.
 bool isNumber(std::string_view word) {
-    std::istringstream in{std::string(word)};
-    in.imbue(std::locale::classic());
     DecimalText t;
-    return !readDecimal(in, t).fail() && in.peek() == std::istringstream::traits_type::eof();
+    return readWord(word, t);
 }
 
 // A whole number from 1 to 2^63 - 1, all of the text; 0 otherwise.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <istream>
+#include <locale>
+#include <sstream>
+#include <string>
 
 #include "decimal.hpp"
 
@@ -115,6 +118,12 @@ std::istream& readValue(std::istream& in, Extended& v, DecimalText& t) {
     }
     in.setstate(state);
     return in;
+}
+
+bool readWord(std::string_view word, DecimalText& t) {
+    std::istringstream in{std::string(word)};
+    in.imbue(std::locale::classic());
+    return !readDecimal(in, t).fail() && in.peek() == std::istringstream::traits_type::eof();
 }
 
 std::istream& readValue(std::istream& in, Extended& v) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string_view>
 
 #include "decimal.hpp"
 #include "extended.hpp"
@@ -33,5 +34,9 @@ std::istream& readValue(std::istream& in, Extended& v, DecimalText& t);
 // the extended format: no value is too large, so it fails only where the text
 // is not a number.
 std::istream& readDecimal(std::istream& in, DecimalText& t);
+
+// Whether the whole of `word` reads as one number as typed, kept in t (a
+// word on the command line, say).
+bool readWord(std::string_view word, DecimalText& t);
 
 }  // namespace kelmora
