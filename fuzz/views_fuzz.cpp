@@ -76,10 +76,11 @@ void checkRounded(const kelmora::ExactReduced& f, const mpq_class& x, const mpz_
 }
 
 void checkNearest(const kelmora::ExactReduced& f, const mpq_class& x, std::uint64_t n, bool search) {
-    const kelmora::ExactReduced got = kelmora::nearest(f, whole(n));
-    FUZZ_CHECK(got.den >= 1 && got.den <= n);
+    const mpz_class bound = whole(n);
+    const kelmora::ExactReduced got = kelmora::nearest(f, bound);
+    FUZZ_CHECK(got.den >= 1 && got.den <= bound);
     FUZZ_CHECK(gcd(got.num, got.den) == 1);
-    if (f.den <= n) FUZZ_CHECK(valueOf(got) == x);
+    if (f.den <= bound) FUZZ_CHECK(valueOf(got) == x);
     if (!search) return;
     const mpq_class distance = abs(valueOf(got) - x);
     for (unsigned long q = 1; q <= n; ++q) {  // n is at most 250 here

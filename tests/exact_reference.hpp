@@ -7,9 +7,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <string>
 
 namespace reference {
+
+// A 64-bit whole number as a big integer. GMP's C++ classes take long and
+// unsigned long, which are 32 bits wide on 32-bit processors.
+inline mpz_class big(std::int64_t v) {
+    const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    mpz_class z;
+    mpz_import(z.get_mpz_t(), 1, 1, sizeof magnitude, 0, 0, &magnitude);
+    return v < 0 ? mpz_class(-z) : z;
+}
 
 // The exact value of a decimal typed as [+-]digits[.digits][(e|E)[+-]digits].
 inline mpq_class valueOf(const std::string& text) {

@@ -160,8 +160,8 @@ TEST(ScaleTyped, MatchesTheReferenceOnRandomDecimals) {
     static Typed num;
     static Typed den;
     static const kelmora::DecimalText zero{};
-    const mpz_class int64Min(std::numeric_limits<std::int64_t>::min());
-    const mpz_class int64Max(std::numeric_limits<std::int64_t>::max());
+    const mpz_class int64Min = reference::big(std::numeric_limits<std::int64_t>::min());
+    const mpz_class int64Max = reference::big(std::numeric_limits<std::int64_t>::max());
     auto fits64 = [&](const mpz_class& v) { return v >= int64Min && v <= int64Max; };
     int atLimit = 0;
     int fitting = 0;
@@ -185,8 +185,8 @@ TEST(ScaleTyped, MatchesTheReferenceOnRandomDecimals) {
         ASSERT_EQ(small.status == kelmora::Scale::whole, fits) << a << " over " << b;
         if (fits) {
             ++fitting;
-            ASSERT_EQ(mpz_class(small.num), want.num) << a << " over " << b;
-            ASSERT_EQ(mpz_class(small.den), want.den) << a << " over " << b;
+            ASSERT_EQ(reference::big(small.num), want.num) << a << " over " << b;
+            ASSERT_EQ(reference::big(small.den), want.den) << a << " over " << b;
             ASSERT_EQ(small.scaled, want.scaled) << a << " over " << b;
         }
         ASSERT_EQ(e.num, want.num) << a << " over " << b;

@@ -6,6 +6,7 @@
 #include <gmpxx.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "extended_parts.hpp"
@@ -64,7 +65,10 @@ inline Parts nearest(bool negative, const std::string& digits, long exponent) {
         return p;
     }
     p.exponent = static_cast<std::uint16_t>(biased);
-    p.significand = s.get_ui();
+    // 64 bits, read whole: get_ui gives only 32 of them where long is 32 bits wide.
+    std::uint64_t significand = 0;
+    mpz_export(&significand, nullptr, 1, sizeof significand, 0, 0, s.get_mpz_t());
+    p.significand = significand;
     return p;
 }
 

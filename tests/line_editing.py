@@ -5,7 +5,7 @@ tmux, keys are sent with send-keys, and the screen is read with capture-pane.
 Each screen is checked against the program's own transcript through a pipe,
 with the typed lines put in after their prompts as a terminal echoes them; so
 line editing may change how a line is typed, never what the screen ends up
-showing. Usage: line_editing.py PROGRAM
+showing. Usage: line_editing.py [EMULATOR ARGS...] PROGRAM
 """
 import os
 import re
@@ -14,10 +14,12 @@ import signal
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
 PROGRAM = ""
+COMMAND = []  # the program, behind the emulator that runs it where it is built for another processor
 PROMPTS = ("Enter numerator: ", "Enter denominator: ")
 # A terminal the line editor works on, in a UTF-8 locale; the tests give the
 # program its terminal type and locale themselves, whatever tmux and the
@@ -34,7 +36,7 @@ def transcript(lines):
     line once the last one is used up, and a blank line leaves it waiting."""
     lines = list(lines)
     given = "".join(line + "\n" for line in lines)
-    out = subprocess.run([PROGRAM], input=given.encode(), stdout=subprocess.PIPE,
+    out = subprocess.run(COMMAND, input=given.encode(), stdout=subprocess.PIPE,
                          stderr=subprocess.STDOUT, check=True).stdout.decode()
     shown = []
     unread = []  # the numbers still on the current line
@@ -114,7 +116,7 @@ class Terminal:
         default a terminal the editor works on, in a UTF-8 locale), and waits
         for its first prompt."""
         settings = {**EDITING, **(env or {})}
-        self.command_line = " ".join(["env", *(f"{k}={v}" for k, v in settings.items()), PROGRAM, *args])
+        self.command_line = " ".join(["env", *(f"{k}={v}" for k, v in settings.items()), *COMMAND, *args])
         self.type(self.command_line + redirect)
         self.keys("Enter")
         self.wait_for(lambda s: s.rstrip().endswith("Enter numerator:"))
@@ -149,7 +151,11 @@ class Terminal:
         while waiting:
             pid = waiting.pop(0)
             try:
-                if os.path.realpath(f"/proc/{pid}/exe") == os.path.realpath(PROGRAM):
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    words = f.read().split(b"\0")
+                # The program, or the emulator running it.
+                if (os.path.realpath(f"/proc/{pid}/exe") == PROGRAM
+                        or len(COMMAND) > 1 and PROGRAM.encode() in words):
                     return pid
                 with open(f"/proc/{pid}/task/{pid}/children") as f:
                     waiting += [int(child) for child in f.read().split()]
@@ -160,6 +166,30 @@ class Terminal:
     def shown(self):
         screen = self.screen()
         return screen[screen.index(BANNER.split("\n")[0]):]
+
+    def row(self):
+        """The cursor's line, counted from the top of the pane's history."""
+        return int(self.tmux("display-message", "-p", "#{e|+:#{history_size},#{cursor_y}}"))
+
+    def editing(self):
+        """Whether the program waits for a key in the line editor: the
+        terminal out of canonical mode and the program asleep reading."""
+        fd = os.open(self.tmux("display-message", "-p", "#{pane_tty}").strip(), os.O_RDONLY | os.O_NOCTTY)
+        try:
+            raw = not termios.tcgetattr(fd)[3] & termios.ICANON
+        finally:
+            os.close(fd)
+        with open(f"/proc/{self.program()}/wchan") as f:
+            return raw and f.read() == "wait_woken"
+
+    def enter(self, *keys):
+        """Presses these keys and Enter as a person does, once the editor
+        waits for them (what is typed ahead of it the terminal echoes
+        itself), and waits until the program has taken the line."""
+        self.wait_for(lambda s: self.editing())
+        row = self.row()
+        self.keys(*keys, "Enter")
+        self.wait_for(lambda s: self.row() > row)
 
     def answer(self, prompts_so_far):
         """Waits until the screen has shown `prompts_so_far` prompts."""
@@ -215,17 +245,11 @@ class LineEditing(unittest.TestCase):
         t = self.term
         t.start()
         for line in ["1.5", "2.25", ""]:
-            t.type(line)
-            t.keys("Enter")
-        t.answer(3)
-        t.keys("Up", "Up", "Enter")  # 1.5 again: blank lines are not recalled
-        t.answer(4)
-        t.keys("Up", "Up", "Down", "Enter")  # 1.5, 2.25, then back down to 1.5
-        t.answer(5)
-        t.keys("Up", "Enter")
-        t.answer(6)
-        t.type("3")
-        t.keys("Enter")
+            t.enter(*line)
+        t.enter("Up", "Up")  # 1.5 again: blank lines are not recalled
+        t.enter("Up", "Up", "Down")  # 1.5, 2.25, then back down to 1.5
+        t.enter("Up")
+        t.enter("3")
         t.answer(7)
         self.assertEqual(t.shown(), on_screen(transcript(["1.5", "2.25", "", "1.5", "1.5", "1.5", "3"])))
         self.finish()
@@ -323,7 +347,7 @@ Enter numerator: """))
         the program; the shell goes on."""
         t = self.term
         settings = " ".join(f"{k}={v}" for k, v in EDITING.items())
-        t.type(f"sh -c 'trap \"echo the shell got TERM\" TERM; env {settings} {PROGRAM}; "
+        t.type(f"sh -c 'trap \"echo the shell got TERM\" TERM; env {settings} {' '.join(COMMAND)}; "
                f"echo program status $?; sleep 0.3; echo shell done'")
         t.keys("Enter")
         t.wait_for(lambda s: s.rstrip().endswith("Enter numerator:"))
@@ -462,6 +486,8 @@ Enter numerator: """))
 
 
 if __name__ == "__main__":
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    BANNER = subprocess.run([PROGRAM, "--version"], capture_output=True, check=True, text=True).stdout + "\n"
+    PROGRAM = os.path.realpath(sys.argv[-1])
+    COMMAND = sys.argv[1:-1] + [PROGRAM]
+    del sys.argv[1:]
+    BANNER = subprocess.run([*COMMAND, "--version"], capture_output=True, check=True, text=True).stdout + "\n"
     unittest.main(verbosity=2)

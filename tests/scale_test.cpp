@@ -11,6 +11,7 @@
 #endif
 
 #include "exact.hpp"
+#include "exact_reference.hpp"
 #include "fraction.hpp"
 #include "read_value.hpp"
 #include "reader.hpp"
@@ -134,7 +135,7 @@ Pair scaled(const std::string& a, const std::string& b) {
     kelmora::readValue(in, num, numText);
     kelmora::readValue(in, den, denText);
     const kelmora::Scaled s = scaleToWhole(num, den);
-    if (s.status == Scale::whole) return {mpz_class(s.num), mpz_class(s.den)};
+    if (s.status == Scale::whole) return {reference::big(s.num), reference::big(s.den)};
     kelmora::Exact e;
     EXPECT_EQ(s.status, Scale::beyondLimit) << a << " over " << b;
     EXPECT_TRUE(kelmora::scaleTyped(numText, denText, e)) << a << " over " << b;
@@ -154,8 +155,8 @@ TEST(ScaleToWhole, EveryDecimalOfUpToFourPlacesOverOneKeepsItsValue) {
             std::string text = std::to_string(digits + 10 * power).substr(1);  // zero-padded
             text.insert(text.size() - static_cast<std::size_t>(places), ".");
             const Pair p = scaled(text, "1");
-            ASSERT_EQ(p.num * power, p.den * digits) << text;
-            ASSERT_LE(p.den, power) << text;
+            ASSERT_EQ(p.num * reference::big(power), p.den * reference::big(digits)) << text;
+            ASSERT_LE(p.den, reference::big(power)) << text;
         }
     }
 }
