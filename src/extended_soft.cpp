@@ -95,8 +95,10 @@ Parts store(mpfr_srcptr r) {
     }
     if (mpfr_zero_p(r) != 0) return p;
     // |r| = limb * 2^(e - 64), the 64-bit significand with its top bit set,
-    // held in GMP's limbs, least significant first: one limb of 64 bits, or
-    // two of 32.
+    // held in GMP's limbs, least significant first whatever the byte order:
+    // one limb of 64 bits, or two of 32. (Shifting it to a whole number and
+    // reading that with mpfr_get_uj makes the whole program run two thirds
+    // more instructions.)
     const mpfr_exp_t e = mpfr_get_exp(r);
     const mpfr_exp_t biased = e + significandShift - 64;
     const auto* limbs = static_cast<const mp_limb_t*>(mpfr_custom_get_significand(r));
