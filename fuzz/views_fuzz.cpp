@@ -14,15 +14,10 @@
 #include <gmpxx.h>
 
 #include "check.hpp"
+#include "exact_reference.hpp"
 #include "views.hpp"
 
 namespace {
-
-mpz_class whole(std::uint64_t n) {
-    mpz_class z;
-    mpz_import(z.get_mpz_t(), 1, 1, sizeof n, 0, 0, &n);
-    return z;
-}
 
 mpz_class fromBytes(const std::uint8_t* data, std::size_t size) {
     mpz_class z;
@@ -76,7 +71,7 @@ void checkRounded(const kelmora::ExactReduced& f, const mpq_class& x, const mpz_
 }
 
 void checkNearest(const kelmora::ExactReduced& f, const mpq_class& x, std::uint64_t n, bool search) {
-    const mpz_class bound = whole(n);
+    const mpz_class bound = reference::big(static_cast<std::int64_t>(n));  // n < 2^63
     const kelmora::ExactReduced got = kelmora::nearest(f, bound);
     FUZZ_CHECK(got.den >= 1 && got.den <= bound);
     FUZZ_CHECK(gcd(got.num, got.den) == 1);
@@ -119,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const kelmora::ExactReduced f{x < 0, abs(x.get_num()), x.get_den()};
 
     checkWritten(f, x);
-    checkRounded(f, x, whole(n));
+    checkRounded(f, x, reference::big(static_cast<std::int64_t>(n)));
     checkNearest(f, x, n, !large);
     return 0;
 }
