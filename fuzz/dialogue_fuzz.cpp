@@ -46,8 +46,8 @@ void converse(std::string_view input, kelmora::Mode mode) {
          {static_cast<std::ios*>(&in), static_cast<std::ios*>(&out), static_cast<std::ios*>(&err)}) {
         s->imbue(std::locale::classic());
     }
-    FUZZ_CHECK(kelmora::run(in, out, err, kelmora::Run{mode, {}}) == 0);
-    FUZZ_CHECK(in.eof());
+    FUZZ_CHECK(kelmora::run(in, out, err, kelmora::Run{mode, kelmora::Output::report, {}}) == 0);
+    FUZZ_CHECK(in.rdbuf()->sgetc() == std::istringstream::traits_type::eof());  // all of it read
 
     const std::string o = out.str();
     const std::string banner = std::string(kelmora::title) + "\n";

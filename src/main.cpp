@@ -9,10 +9,12 @@
 #include <ostream>
 #include <span>
 
+#include "arguments.hpp"
 #include "console.hpp"
 #include "dialogue.hpp"
 #include "editable.hpp"
 #include "line_editor.hpp"
+#include "lines.hpp"
 #include "options.hpp"
 
 int main(int argc, char** argv) {
@@ -61,8 +63,13 @@ int main(int argc, char** argv) {
             break;
     }
 
-    if (!options.numbers.empty()) {
-        const int status = kelmora::runWords(options.numbers, out, err, options.run);
+    if (!options.operands.empty()) {
+        if (const std::optional<kelmora::Refusal> r = kelmora::unpaired(options.operands)) {
+            kelmora::writeWordRefusal(err, *r);
+            kelmora::writeTryHelp(err);
+            return 2;
+        }
+        const int status = kelmora::answerWords(options.operands, out, err, options.run);
         out.flush();
         return status;
     }
@@ -79,7 +86,9 @@ int main(int argc, char** argv) {
     in.imbue(std::locale::classic());
     if (console && !editor) in.tie(&out);
 
-    const int status = kelmora::run(in, out, err, options.run);
+    const int status = options.run.output == kelmora::Output::answers
+                           ? kelmora::answerLines(in, out, err, options.run)
+                           : kelmora::run(in, out, err, options.run);
     out.flush();
     return status;
 }

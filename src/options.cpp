@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <ostream>
 
-#include "reader.hpp"
-
 namespace kelmora {
 namespace {
 
-// Whether the whole word reads as one number in the dialogue's notation.
-bool isNumber(std::string_view word) {
-    DecimalText t;
-    return readWord(word, t);
+// Whether the word is an operand though it begins with "-": a negative number
+// or fraction, or "-" alone.
+bool isOperand(std::string_view word) {
+    if (word.size() < 2) return true;
+    const auto second = static_cast<unsigned char>(word[1]);
+    return (second >= '0' && second <= '9') || second == '.' || second >= 0x80;
 }
 
 // A whole number from 1 to 2^63 - 1, all of the text; 0 otherwise.
@@ -28,7 +28,7 @@ bool setFlag(std::string_view word, Options& o) {
     if (word == "--exact") {
         o.run.mode = Mode::exact;
     } else if (word == "--answers") {
-        o.run.views.answersOnly = true;
+        o.run.output = Output::answers;
     } else if (word == "--mixed") {
         o.run.views.mixed = true;
     } else {
@@ -65,10 +65,10 @@ Options parseOptions(std::span<const char* const> words) {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string_view word = words[i];
-        // A number, or a word in its place: one that is not a number is
-        // refused as the pairs are answered, the other pairs still answered.
-        if (optionsEnded || word.size() < 2 || word.front() != '-' || isNumber(word)) {
-            o.numbers.push_back(word);
+        // A fraction or a number, or a word in its place: one that is not is
+        // refused as the fractions are answered, the others still answered.
+        if (optionsEnded || word.empty() || word.front() != '-' || isOperand(word)) {
+            o.operands.push_back(word);
             continue;
         }
         if (word == "--") {
@@ -88,7 +88,6 @@ Options parseOptions(std::span<const char* const> words) {
         if (bound == 0) return refuse(Wrong::badValue, value, name);
         (name == "--round" ? o.run.views.roundTo : o.run.views.maxDenominator) = bound;
     }
-    if (o.numbers.size() % 2 != 0) return refuse(Wrong::oddCount, o.numbers.back());
     return o;
 }
 
@@ -133,11 +132,11 @@ void writeRefusal(std::ostream& err, const Options& o) {
             err << "invalid argument '" << o.what << "' for '" << o.option
                 << "': a whole number from 1 to 9223372036854775807";
             break;
-        case Wrong::oddCount:
-            err << "the last number, '" << o.what << "', has no denominator";
-            break;
     }
-    err << "\nTry 'kelmora --help' for more information.\n";
+    err << '\n';
+    writeTryHelp(err);
 }
+
+void writeTryHelp(std::ostream& err) { err << "Try 'kelmora --help' for more information.\n"; }
 
 }  // namespace kelmora

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue.hpp"
+#include "answer.hpp"
 
 namespace kelmora {
 
@@ -22,22 +22,23 @@ enum class Wrong {
     option,        // an option not known
     missingValue,  // an option that takes a value, given none
     badValue,      // a value that is not a whole number from 1 to 2^63 - 1
-    oddCount,      // the last number has no denominator
 };
 
 struct Options {
     Action action = Action::converse;
-    Run run;                                // how pairs are scaled and answers written
-    std::vector<std::string_view> numbers;  // the pairs given on the command line, if any
-    Wrong wrong = Wrong::option;            // when refused: what is wrong ...
-    std::string_view what;                  // ... with which word
-    std::string_view option;                // ... and, for a value, of which option
+    Run run;                                 // how pairs are scaled and answers written
+    std::vector<std::string_view> operands;  // the fractions given on the command line, if any
+    Wrong wrong = Wrong::option;             // when refused: what is wrong ...
+    std::string_view what;                   // ... with which word
+    std::string_view option;                 // ... and, for a value, of which option
 };
 
-// Reads the words after the program's name, GNU style: --help and --version
-// act at once (the first one given counts), "--" ends the options, a word
-// that reads as a number is a number ("-0.5" too), and anything else not
-// understood is refused.
+// Separates the options from the operands in the words after the program's
+// name, GNU style: --help and --version act at once (the first one given
+// counts), "--" ends the options, and anything else not understood is
+// refused. A word that begins with "-" and then a digit, a point or a
+// character beyond ASCII is an operand ("-3", "-.5", "-3/4", "-½"), as is "-"
+// alone.
 Options parseOptions(std::span<const char* const> words);
 
 // The text for --help.
@@ -45,5 +46,8 @@ void writeHelp(std::ostream& out);
 
 // The complaint about a wrong command line, for standard error.
 void writeRefusal(std::ostream& err, const Options& o);
+
+// The line that ends every complaint about the command line.
+void writeTryHelp(std::ostream& err);
 
 }  // namespace kelmora

@@ -3,113 +3,530 @@
 #include <algorithm>
 #include <cstdint>
 #include <istream>
-#include <locale>
-#include <sstream>
-#include <string>
-
-#include "decimal.hpp"
 
 namespace kelmora {
 namespace {
+
+using At = NumberScan::At;
+using Word = LineScan::Word;
 
 // Counts (of digits, of places, of an exponent's value) stop growing here:
 // far beyond any exponent that can matter, and far from overflowing.
 constexpr std::int64_t countLimit = 1'000'000'000'000'000;
 
-void countUp(std::int64_t& n) { n = std::min(n + 1, countLimit); }
+void countUp(std::int64_t& n, std::int64_t by = 1) { n = std::min(n + by, countLimit); }
 
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSign(char c) { return c == '+' || c == '-'; }
+bool isMark(char c) { return c == 'e' || c == 'E'; }
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 
-// What has been consumed of one number, besides the digits kept in the text.
-struct Scan {
-    bool sawDigit = false;
-    bool afterPoint = false;
-    std::int64_t wholeDigits = 0;      // significant digits before the point
-    std::int64_t zerosAfterPoint = 0;  // zeros between the point and the first significant digit
-    bool exponentNegative = false;
-    std::int64_t exponent = 0;  // as typed after the mark
-};
-
-void addDigit(int c, Scan& s, DecimalText& t) {
+// Takes the run of digits that begins at `first` (within a number's digits,
+// not its exponent's) and returns where it ends.
+const char* takeDigits(NumberScan& s, const char* first, const char* last) {
+    const char* end = first;
+    while (end != last && isDigit(*end))
+        ++end;
+    if (end == first) return first;
+    DecimalText& t = *s.text;
     s.sawDigit = true;
-    if (t.count == 0 && c == '0') {
-        if (s.afterPoint) countUp(s.zerosAfterPoint);
-        return;
+    if (s.afterPoint) countUp(s.places, end - first);
+    if (s.at == At::repeat) countUp(s.repeating, end - first);
+    if (t.count == 0) {  // zeros before the first significant digit only place it
+        const char* digit = first;
+        while (digit != end && *digit == '0')
+            ++digit;
+        if (s.afterPoint) countUp(s.zerosAfterPoint, digit - first);
+        first = digit;
     }
-    if (!s.afterPoint) countUp(s.wholeDigits);
-    if (t.count < DecimalText::maxDigits) {
-        t.digits[t.count++] = static_cast<char>(c);
-    } else if (c != '0') {
-        t.dropped = true;
-    }
+    if (!s.afterPoint) countUp(s.wholeDigits, end - first);
+    const auto run = static_cast<std::size_t>(end - first);
+    const std::size_t kept = std::min(run, DecimalText::maxDigits - t.count);
+    std::copy(first, first + kept, t.digits + t.count);
+    t.count += kept;
+    if (kept < run && !t.dropped)
+        t.dropped = std::find_if(first + kept, end, [](char c) { return c != '0'; }) != end;
+    return end;
 }
 
-void addExponentDigit(int c, Scan& s) { s.exponent = std::min(s.exponent * 10 + (c - '0'), countLimit); }
+void addExponentDigit(NumberScan& s, char c) {
+    s.exponent = std::min(s.exponent * 10 + (c - '0'), countLimit);
+}
+
+// Takes c into the number if it can continue it.
+bool take(NumberScan& s, char c) {
+    switch (s.at) {
+        case At::begin:
+            if (isSign(c)) {
+                s.text->negative = c == '-';
+                s.signTyped = true;
+                s.at = At::sign;
+                return true;
+            }
+            [[fallthrough]];
+        case At::sign:
+            if (isDigit(c)) {
+                s.at = At::whole;
+                takeDigits(s, &c, &c + 1);
+                return true;
+            }
+            if (c != '.') return false;
+            s.afterPoint = true;
+            s.at = At::point;
+            return true;
+        case At::whole:
+            if (isDigit(c)) {
+                takeDigits(s, &c, &c + 1);
+                return true;
+            }
+            if (c == '.') {
+                s.afterPoint = true;
+                s.at = At::fraction;
+                return true;
+            }
+            if (!isMark(c)) return false;
+            s.at = At::mark;
+            return true;
+        case At::point:
+        case At::fraction:
+            if (isDigit(c)) {
+                s.at = At::fraction;
+                takeDigits(s, &c, &c + 1);
+                return true;
+            }
+            if (c == '(' && s.forms) {
+                s.at = At::repeat;
+                return true;
+            }
+            if (!isMark(c) || !s.sawDigit) return false;
+            s.at = At::mark;
+            return true;
+        case At::mark:
+            if (isSign(c)) {
+                s.exponentNegative = c == '-';
+                s.at = At::markSign;
+                return true;
+            }
+            [[fallthrough]];
+        case At::markSign:
+        case At::exponent:
+            if (!isDigit(c)) return false;
+            addExponentDigit(s, c);
+            s.at = At::exponent;
+            return true;
+        case At::repeat:
+            if (isDigit(c)) {
+                takeDigits(s, &c, &c + 1);
+                return true;
+            }
+            if (c != ')' || s.repeating == 0) return false;
+            s.at = At::closed;
+            return true;
+        case At::closed:
+            return false;
+    }
+    return false;
+}
 
 // The power of ten of the text's first digit, from what was scanned, within
 // the text's limit; a non-zero number's exponent beyond it is marked clamped.
-void setExponent(const Scan& s, DecimalText& t) {
+void setExponent(const NumberScan& s, DecimalText& t) {
     const std::int64_t exponent =
         s.wholeDigits - s.zerosAfterPoint + (s.exponentNegative ? -s.exponent : s.exponent);
     t.exponent = std::clamp(exponent, -DecimalText::exponentLimit, DecimalText::exponentLimit);
     t.exponentClamped = t.count > 0 && t.exponent != exponent;
 }
 
-// Consumes the longest prefix of buf that can continue a number, keeping it
-// in t. Returns the stream state it leaves: eofbit when the input ended, and
-// failbit when what was consumed is not a number.
-std::ios::iostate scan(std::streambuf& buf, DecimalText& t) {
+// ---- Lines ----
+
+// The code points that stand for ASCII characters of the grammar, and the
+// vulgar fractions; 0 for any other.
+constexpr char32_t minusSign = U'\u2212';
+constexpr char32_t fractionSlash = U'\u2044';
+
+int vulgarIndex(char32_t c) {
+    for (std::size_t i = 0; i < std::size(vulgars); ++i)
+        if (vulgars[i].codePoint == c) return static_cast<int>(i);
+    return -1;
+}
+
+Number& current(LineScan& s) { return s.typed->numbers[s.slot]; }
+
+// The word being read: the first three, then a scratch place for any more.
+int wordIndex(const LineScan& s) { return std::min(s.words, 4) - 1; }
+
+// The first `size` bytes of the quote.
+Quote partOf(const Quote& quote, std::int64_t size) {
+    Quote q;
+    const auto held = static_cast<std::int64_t>(quote.size);
+    q.size = static_cast<std::size_t>(std::min(size, held));
+    std::copy(quote.bytes, quote.bytes + q.size, q.bytes);
+    q.cut = size > held;
+    return q;
+}
+
+void beginNumber(LineScan& s) {
+    s.slot = std::min(s.numbers, 2);
+    if (s.numbers < 4) ++s.numbers;
+    Number& n = current(s);
+    n.form = Form::plain;
+    n.percent = false;
+    n.whole = false;
+    n.signTyped = false;
+    n.places = 0;
+    n.repeating = 0;
+    n.vulgar = 0;
+    n.valued = false;
+    startNumber(s.number, n.text, true);
+    s.numberStart = s.wordBytes;
+    s.numberQuote.size = 0;
+    s.numberQuote.cut = false;
+}
+
+// The number read ends at byte `end` of the word. False when it is none.
+bool finishNumber(LineScan& s, std::int64_t end) {
+    const NumberScan& scan = s.number;
+    Number& n = current(s);
+    n.signTyped = scan.signTyped;
+    if (!endNumber(s.number)) return false;
+    n.form = scan.at == At::closed ? Form::repeating : Form::plain;
+    n.whole = scan.at == At::whole;
+    n.places = scan.places;
+    n.repeating = scan.repeating;
+    n.quote = partOf(s.numberQuote, end - s.numberStart);
+    return true;
+}
+
+void markBad(LineScan& s) { s.word = Word::bad; }
+
+// A character of the grammar, from one byte or from a UTF-8 character of
+// `width` bytes that stands for one ("−" as "-", "⁄" as "/").
+void symbol(LineScan& s, char c, int width) {
+    if (c == '/') s.fractionMark = true;
+    if (s.word == Word::bad) return;
+    if (s.word == Word::first || s.word == Word::second) {
+        if (take(s.number, c)) return;
+        const bool first = s.word == Word::first;
+        if (!finishNumber(s, s.wordBytes - width)) {
+            markBad(s);
+            return;
+        }
+        s.word = first ? Word::afterFirst : Word::done;
+        if (!first) {
+            markBad(s);  // nothing may follow a fraction's denominator
+            return;
+        }
+    }
+    if (s.word == Word::afterFirst && c == '%') {
+        Number& n = current(s);
+        n.percent = true;
+        n.whole = false;
+        n.quote = partOf(s.numberQuote, s.wordBytes - s.numberStart);
+        s.word = Word::done;
+        return;
+    }
+    if (s.word == Word::afterFirst && c == '/' && !current(s).percent) {
+        s.word = Word::second;
+        beginNumber(s);
+        return;
+    }
+    markBad(s);
+}
+
+// A vulgar fraction character: alone, after a sign, or after whole digits.
+void vulgar(LineScan& s, int index) {
+    s.fractionMark = true;
+    if (s.word == Word::bad) return;
+    const At at = s.number.at;
+    if (s.word != Word::first || (at != At::begin && at != At::sign && at != At::whole)) {
+        markBad(s);
+        return;
+    }
+    Number& n = current(s);
+    if (at == At::whole) {
+        finishNumber(s, s.wordBytes);
+    } else {
+        setExponent(s.number, n.text);
+        n.quote = partOf(s.numberQuote, s.wordBytes - s.numberStart);
+    }
+    n.form = Form::vulgar;
+    n.whole = false;
+    n.vulgar = static_cast<unsigned char>(index);
+    n.signTyped = s.number.signTyped;
+    s.lone[wordIndex(s)] = at == At::begin;
+    s.word = Word::done;
+}
+
+// The bytes of a UTF-8 character, gathered; once whole, the character.
+void utf8Byte(LineScan& s, unsigned char byte) {
+    if (s.pendingNeed == 0) {
+        // Only two- and three-byte characters can be part of the grammar.
+        if (byte == 0xC2) {
+            s.pendingNeed = 2;
+        } else if (byte == 0xE2) {
+            s.pendingNeed = 3;
+        } else {
+            markBad(s);
+            return;
+        }
+        s.pending[0] = byte;
+        s.pendingCount = 1;
+        return;
+    }
+    if ((byte & 0xC0u) != 0x80u) {
+        markBad(s);
+        return;
+    }
+    s.pending[s.pendingCount++] = byte;
+    if (s.pendingCount < s.pendingNeed) return;
+    char32_t c = s.pendingNeed == 2 ? (s.pending[0] & 0x1Fu) : (s.pending[0] & 0x0Fu);
+    for (unsigned char i = 1; i < s.pendingNeed; ++i)
+        c = (c << 6) | (s.pending[i] & 0x3Fu);
+    s.pendingNeed = 0;
+    s.pendingCount = 0;
+    if (c == minusSign) {
+        symbol(s, '-', 3);
+    } else if (c == fractionSlash) {
+        symbol(s, '/', 3);
+    } else if (const int index = vulgarIndex(c); index >= 0) {
+        vulgar(s, index);
+    } else {
+        markBad(s);
+    }
+}
+
+void beginWord(LineScan& s) {
+    s.inWord = true;
+    if (s.words < 4) ++s.words;
+    const int w = wordIndex(s);
+    s.quotes[w].size = 0;
+    s.quotes[w].cut = false;
+    s.lone[w] = false;
+    s.word = Word::first;
+    s.fractionMark = false;
+    s.wordBytes = 0;
+    s.pendingNeed = 0;
+    s.pendingCount = 0;
+    beginNumber(s);
+}
+
+// Appends [first, last) to the quote of the word being read, as far as it has
+// room.
+void quoteBytes(Quote& q, const char* first, const char* last) {
+    const auto size = static_cast<std::size_t>(last - first);
+    const std::size_t taken = std::min(Quote::maxSize - q.size, size);
+    std::copy(first, first + taken, q.bytes + q.size);
+    q.size += taken;
+    q.cut = q.cut || taken < size;
+}
+
+// ... and to the quote of the number being read.
+void quoteBytes(LineScan& s, const char* first, const char* last) {
+    quoteBytes(s.quotes[wordIndex(s)], first, last);
+    quoteBytes(s.numberQuote, first, last);
+}
+
+// Reads on in the word being read, from `first` up to a blank or line end
+// (which it returns) or up to `last`, its bytes quoted as they are read.
+const char* scanWord(LineScan& s, const char* first, const char* last) {
+    const std::int64_t before = s.wordBytes;
+    const char* quoted = first;
+    const char* p = first;
+    while (p != last) {
+        if ((s.word == Word::first || s.word == Word::second) && s.pendingNeed == 0) {
+            p = scanNumber(p, last, s.number);
+            if (p == last) break;
+        }
+        const char c = *p;
+        if (c == '\n' || isBlank(c)) break;
+        ++p;
+        // What ends here is placed by the bytes before it.
+        quoteBytes(s, quoted, p);
+        quoted = p;
+        s.wordBytes = before + (p - first);
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            utf8Byte(s, static_cast<unsigned char>(c));
+        } else {
+            if (s.pendingNeed != 0) markBad(s);  // a character cut short
+            symbol(s, c, 1);
+        }
+    }
+    quoteBytes(s, quoted, p);
+    s.wordBytes = before + (p - first);
+    return p;
+}
+
+void endWord(LineScan& s) {
+    s.inWord = false;
+    if (s.pendingNeed != 0) markBad(s);
+    if (s.word == Word::first || s.word == Word::second) {
+        const bool first = s.word == Word::first;
+        s.word = finishNumber(s, s.wordBytes) ? Word::done : Word::bad;
+        if (first && s.word == Word::done) s.word = Word::afterFirst;
+    }
+    const int w = wordIndex(s);
+    if (s.word == Word::bad) {
+        if (!s.failed) {
+            s.failed = true;
+            s.refusal = {Reason::notANumber, s.quotes[w]};
+        }
+        return;
+    }
+    const Number& n = current(s);
+    s.kinds[w] = n.form == Form::vulgar ? LineScan::Kind::vulgar
+                 : s.fractionMark       ? LineScan::Kind::fraction
+                                        : LineScan::Kind::one;
+}
+
+// The words of the line, each quoted, between blanks.
+Quote lineQuote(const LineScan& s) {
+    Quote q;
+    for (int w = 0; w < std::min(s.words, 3); ++w) {
+        if (w > 0) addTo(q, ' ');
+        for (std::size_t i = 0; i < s.quotes[w].size; ++i)
+            addTo(q, s.quotes[w].bytes[i]);
+        if (s.quotes[w].cut) q.cut = true;
+    }
+    if (s.words > 3) q.cut = true;
+    return q;
+}
+
+bool unsignedWhole(const Number& n) { return n.whole && !n.signTyped; }
+
+}  // namespace
+
+void startNumber(NumberScan& s, DecimalText& t, bool forms) {
+    s = NumberScan{};
+    s.forms = forms;
+    s.text = &t;
     t.negative = false;
     t.count = 0;
     t.dropped = false;
     t.exponentClamped = false;
+    t.exponent = 0;
+}
 
+const char* scanNumber(const char* first, const char* last, NumberScan& s) {
+    while (first != last) {
+        // A run of digits at once, where they are the number's own.
+        if (isDigit(*first) && (s.at == At::whole || s.at == At::fraction || s.at == At::repeat)) {
+            first = takeDigits(s, first, last);
+            continue;
+        }
+        if (!take(s, *first)) {
+            s.stopped = true;
+            return first;
+        }
+        ++first;
+    }
+    return first;
+}
+
+bool endNumber(NumberScan& s) {
+    const bool number = s.sawDigit && s.at != At::mark && s.at != At::markSign && s.at != At::repeat;
+    if (number) setExponent(s, *s.text);
+    return number;
+}
+
+void startLine(LineScan& s, Typed& t) {
+    s.typed = &t;
+    s.inWord = false;
+    s.ended = false;
+    s.words = 0;
+    s.numbers = 0;
+    s.slot = 0;
+    s.failed = false;
+}
+
+const char* scanLine(const char* first, const char* last, LineScan& s) {
+    while (first != last) {
+        const char c = *first;
+        if (c == '\n') {
+            if (s.inWord) endWord(s);
+            s.ended = true;
+            return first + 1;
+        }
+        if (isBlank(c)) {
+            if (s.inWord) endWord(s);
+            ++first;
+            continue;
+        }
+        if (!s.inWord) beginWord(s);
+        first = scanWord(s, first, last);
+    }
+    return first;
+}
+
+LineRead endLine(LineScan& s) {
+    if (s.inWord) endWord(s);
+    LineRead r;
+    Typed& t = *s.typed;
+    r.one = s.words == 1 && !s.fractionMark;
+    if (s.failed) {
+        r.kind = LineRead::Kind::refused;
+        r.refusal = s.refusal;
+        return r;
+    }
+    using Kind = LineScan::Kind;
+    r.kind = LineRead::Kind::fraction;
+    if (s.words == 0) {
+        r.kind = LineRead::Kind::blank;
+    } else if (s.words == 1) {
+        t.shape = s.kinds[0] == Kind::fraction ? Shape::pair : Shape::single;
+    } else if (s.words == 2 && s.kinds[0] == Kind::one && s.kinds[1] == Kind::one) {
+        t.shape = Shape::pair;
+    } else if (s.words == 2 && s.kinds[0] == Kind::one && t.numbers[0].whole &&
+               s.kinds[1] == Kind::fraction && unsignedWhole(t.numbers[1]) && unsignedWhole(t.numbers[2])) {
+        t.shape = Shape::mixed;
+    } else if (s.words == 2 && s.kinds[0] == Kind::one && t.numbers[0].whole && s.kinds[1] == Kind::vulgar &&
+               s.lone[1]) {
+        // 1 ½: the whole number takes the vulgar fraction.
+        Number& n = t.numbers[0];
+        n.form = Form::vulgar;
+        n.whole = false;
+        n.vulgar = t.numbers[1].vulgar;
+        n.quote = lineQuote(s);
+        t.shape = Shape::single;
+    } else {
+        r.kind = LineRead::Kind::refused;
+        r.refusal = {Reason::notAFraction, lineQuote(s)};
+    }
+    return r;
+}
+
+namespace {
+
+// Reads the dialogue's number from buf, a character at a time, into t.
+// Returns the stream state it leaves: eofbit when the input ended, failbit
+// when what was consumed is not a number.
+std::ios::iostate scanStream(std::streambuf& buf, DecimalText& t) {
+    NumberScan s;
+    startNumber(s, t, false);
     using traits = std::istream::traits_type;
-    Scan s;
-    int c = buf.sgetc();
-    if (c == '+' || c == '-') {
-        t.negative = c == '-';
-        c = buf.snextc();
-    }
-    for (; isDigit(c) || (c == '.' && !s.afterPoint); c = buf.snextc()) {
-        if (c == '.') {
-            s.afterPoint = true;
-        } else {
-            addDigit(c, s, t);
+    std::ios::iostate state = std::ios::goodbit;
+    for (int c = buf.sgetc();; c = buf.snextc()) {
+        if (traits::eq_int_type(c, traits::eof())) {
+            state |= std::ios::eofbit;
+            break;
         }
+        const char ch = traits::to_char_type(c);
+        if (scanNumber(&ch, &ch + 1, s) != &ch + 1) break;
     }
-    bool exponentDigit = true;
-    if ((c == 'e' || c == 'E') && s.sawDigit) {
-        exponentDigit = false;
-        c = buf.snextc();
-        if (c == '+' || c == '-') {
-            s.exponentNegative = c == '-';
-            c = buf.snextc();
-        }
-        for (; isDigit(c); c = buf.snextc()) {
-            exponentDigit = true;
-            addExponentDigit(c, s);
-        }
-    }
-
-    std::ios::iostate state = traits::eq_int_type(c, traits::eof()) ? std::ios::eofbit : std::ios::goodbit;
-    if (!s.sawDigit || !exponentDigit) return state | std::ios::failbit;
-    setExponent(s, t);
-    return state;
+    return endNumber(s) ? state : state | std::ios::failbit;
 }
 
 }  // namespace
 
 std::istream& readDecimal(std::istream& in, DecimalText& t) {
     const std::istream::sentry ok(in);
-    if (ok) in.setstate(scan(*in.rdbuf(), t));
+    if (ok) in.setstate(scanStream(*in.rdbuf(), t));
     return in;
 }
 
 std::istream& readValue(std::istream& in, Extended& v, DecimalText& t) {
     const std::istream::sentry ok(in);
     if (!ok) return in;
-    std::ios::iostate state = scan(*in.rdbuf(), t);
+    std::ios::iostate state = scanStream(*in.rdbuf(), t);
     if ((state & std::ios::failbit) != 0) {
         v = Extended{};
     } else if (!fromText(t, v)) {
@@ -118,12 +535,6 @@ std::istream& readValue(std::istream& in, Extended& v, DecimalText& t) {
     }
     in.setstate(state);
     return in;
-}
-
-bool readWord(std::string_view word, DecimalText& t) {
-    std::istringstream in{std::string(word)};
-    in.imbue(std::locale::classic());
-    return !readDecimal(in, t).fail() && in.peek() == std::istringstream::traits_type::eof();
 }
 
 std::istream& readValue(std::istream& in, Extended& v) {

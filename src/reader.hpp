@@ -1,42 +1,178 @@
-// Reading a number typed in plain or exponent notation, as the formatted
-// extraction of a long double reads it in the classic locale: the same
-// characters consumed and left, the same nearest value, the same failures and
-// stream state. Unlike that extraction it keeps no more of a number than its
-// value can depend on, so no input, however long, makes it hold more memory.
+// Reading numbers and fractions as people type them: the grammar, written
+// once, and the one reader of it.
+//
+// The reader works on a range of characters, as std::from_chars does: it
+// consumes what continues what it is reading and returns where it stopped;
+// the state it keeps says why. A range may end in the middle of a number, and
+// the next range continues it, so text of any length is read piece by piece in
+// the same bounded memory: of a number only its first 12,000 significant
+// digits are kept, and whether a non-zero digit followed (see DecimalText).
+//
+// The grammar. A number, as the dialogue reads it at its prompts:
+//
+//   number   = [sign] digits ["." [digits]] [exponent]     12  -0.5  1.  +3
+//            | [sign] "." digits [exponent]                 .5  -.25e1
+//   sign     = "+" | "-"
+//   exponent = ("e" | "E") [sign] digits                   1.5e3  2E-7
+//
+// A character is consumed only while it can continue a number, and nothing
+// consumed is given back: the exponent mark is taken after a digit, together
+// with a sign right after it, so "1e" and "1e+" are consumed whole and are not
+// numbers. What stops a number stays unread: "3/4" at the prompt reads 3 and
+// leaves "/4".
+//
+// Beyond the dialogue, a line of --answers and a word on the command line are
+// read in UTF-8 with these forms as well:
+//
+//   sign       = "+" | "-" | "−"                           −0.5 (U+2212, the minus sign)
+//   repeating  = [sign] [digits] "." [digits] "(" digits ")"
+//                                                          0.(3)  0.1(6)  -2.(142857)  .(9)
+//              the digits in parentheses repeat for ever; no exponent
+//   percentage = (number | repeating) "%"                  37.5%  12.(3)%
+//   part       = number | repeating
+//   fraction   = part ("/" | "⁄") part                     3/4  -3/4  1.5/2.25  1e3/7  0.(3)/2
+//              the two numbers are the numerator and the denominator, with
+//              no space between (U+2044, the fraction slash, as "/")
+//   vulgar     = [sign] [digits] V                         ½  -¾  1½ (one and a half)
+//              V one of ¼ ½ ¾ ⅐ ⅑ ⅒ ⅓ ⅔ ⅕ ⅖ ⅗ ⅘ ⅙ ⅚ ⅛ ⅜ ⅝ ⅞
+//   word       = number | repeating | percentage | fraction | vulgar
+//
+// Words are separated by blanks and tabs (any of " \t\v\f\r"). A line holds
+// one fraction:
+//
+//   line  = blank                                          nothing, or white space
+//         | word                                           one number (over 1) or one fraction
+//         | word word                                      a numerator and a denominator: 12 18
+//         | whole whole "/" whole                          a mixed number: 1 3/4  -1 3/4
+//         | whole V                                        a mixed number: 1 ½
+//   whole = [sign] digits                                  12  -1
+//
+// In "word word" each word is one number (a number, repeating decimal or
+// percentage). In a mixed number the fraction's two parts are digits alone.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
-#include <string_view>
 
 #include "decimal.hpp"
 #include "extended.hpp"
+#include "refusal.hpp"
+#include "typed.hpp"
 
 namespace kelmora {
 
-// Skips white space (flushing the tied stream first, as any formatted read
-// does), then consumes the longest prefix that can continue a number:
-// [+-] digits [. digits] [(e|E) [+-] digits], with the exponent mark taken only
-// after a digit. Fails (failbit, v = 0) when that prefix holds no digit or ends
-// in an exponent mark with no digit after it, and (failbit, v = the largest
-// value with the sign) when the nearest value is an infinity. A value below
-// the format's range is read as a subnormal or a zero. Sets eofbit when the
-// input ended while reading.
+// One number being read, a character at a time.
+struct NumberScan {
+    enum class At : unsigned char {
+        begin,     // nothing yet
+        sign,      // a sign
+        whole,     // digits before any point
+        point,     // a point with no digit before it, and none after it yet
+        fraction,  // after the point, with a digit somewhere
+        mark,      // the exponent mark
+        markSign,  // the exponent mark and its sign
+        exponent,  // the exponent's digits
+        repeat,    // in the parentheses
+        closed,    // after them
+    };
+    At at = At::begin;
+    bool forms = false;    // the forms beyond the dialogue's (a repeating decimal)
+    bool stopped = false;  // a character came that cannot continue the number
+    bool signTyped = false;
+    bool sawDigit = false;
+    bool afterPoint = false;
+    std::int64_t wholeDigits = 0;      // significant digits before the point
+    std::int64_t zerosAfterPoint = 0;  // zeros between the point and the first significant digit
+    std::int64_t places = 0;           // digits after the point
+    std::int64_t repeating = 0;        // digits in the parentheses
+    bool exponentNegative = false;
+    std::int64_t exponent = 0;  // as typed after the mark
+    DecimalText* text = nullptr;
+};
+
+// Starts reading a number into t; `forms` allows a repeating decimal.
+void startNumber(NumberScan& s, DecimalText& t, bool forms);
+
+// Consumes the characters of [first, last) that continue the number and
+// returns where it stopped: at `last`, or, with s.stopped set, at the first
+// character that cannot continue it.
+const char* scanNumber(const char* first, const char* last, NumberScan& s);
+
+// Whether what was consumed is a number; then its text is complete.
+bool endNumber(NumberScan& s);
+
+// What a line (or a word on the command line) held.
+struct LineRead {
+    enum class Kind : unsigned char {
+        blank,     // nothing but white space
+        fraction,  // one fraction, in the Typed that was read into
+        refused,   // see `refusal`
+    };
+    Kind kind = Kind::blank;
+    bool one = false;  // one word meant as one number (no "/" or vulgar fraction in it): on the
+                       // command line it pairs with the next word
+    Refusal refusal;
+};
+
+// One line being read.
+struct LineScan {
+    enum class Word : unsigned char {
+        first,       // in the word's first number
+        afterFirst,  // it has ended; "%" or "/" may follow
+        second,      // in the number after "/"
+        done,        // the word is complete: only its end may follow
+        bad,         // not a word of the grammar: consumed to its end
+    };
+    Typed* typed = nullptr;
+    NumberScan number;
+    bool inWord = false;
+    bool ended = false;  // the line end was consumed
+    Word word = Word::first;
+    unsigned char pending[3] = {};  // bytes of a UTF-8 character begun
+    unsigned char pendingCount = 0;
+    unsigned char pendingNeed = 0;
+    int words = 0;                 // words begun, counted up to 4
+    int numbers = 0;               // numbers begun, counted up to 4
+    int slot = 0;                  // the number being read: typed->numbers[slot]
+    bool fractionMark = false;     // the word has a "/" or a vulgar fraction
+    std::int64_t wordBytes = 0;    // bytes of the word read
+    std::int64_t numberStart = 0;  // where in the word the number being read began
+    Quote numberQuote;             // the number being read
+    enum class Kind : unsigned char { one, fraction, vulgar };
+    Kind kinds[4] = {};
+    bool lone[4] = {};  // a vulgar fraction with nothing before it
+    Quote quotes[4];    // the first three words, and the word being read after them
+    bool failed = false;
+    Refusal refusal;  // the first word that is not a word of the grammar
+};
+
+// Starts reading a line into t.
+void startLine(LineScan& s, Typed& t);
+
+// Consumes [first, last) up to and including a line end, and returns where it
+// stopped: with s.ended set, just after the line end; otherwise at `last`.
+const char* scanLine(const char* first, const char* last, LineScan& s);
+
+// What the line held, once its line end, or the end of the input, came.
+LineRead endLine(LineScan& s);
+
+// The dialogue's number from a stream, as the formatted extraction of a long
+// double reads it in the classic locale: the same characters consumed and
+// left, the same nearest value, the same failures and stream state. Skips
+// white space (flushing the tied stream first), then reads a number. Fails
+// (failbit, v = 0) when what was consumed is not a number, and (failbit, v =
+// the largest value with the sign) when the nearest value is an infinity. A
+// value below the format's range is read as a subnormal or a zero. Sets
+// eofbit when the input ended while reading.
 std::istream& readValue(std::istream& in, Extended& v);
 
-// The same, keeping the number as typed in t (see DecimalText), for the exact
-// arithmetic: its sign, its first significant digits, whether a non-zero digit
-// followed them, and its exponent. t is left as it was only when the read
-// fails at once (an earlier failure, or no input left after the white space);
-// otherwise it is rewritten, and holds no number when the read fails.
+// The same, keeping the number as typed in t, for the exact arithmetic. t is
+// left as it was only when the read fails at once (an earlier failure, or no
+// input left after the white space).
 std::istream& readValue(std::istream& in, Extended& v, DecimalText& t);
 
-// Reads a number as typed into t, as readValue does, without converting it to
-// the extended format: no value is too large, so it fails only where the text
-// is not a number.
+// The same without converting to the extended format: it fails only where the
+// text is not a number.
 std::istream& readDecimal(std::istream& in, DecimalText& t);
-
-// Whether the whole of `word` reads as one number as typed, kept in t (a
-// word on the command line, say).
-bool readWord(std::string_view word, DecimalText& t);
 
 }  // namespace kelmora

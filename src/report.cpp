@@ -1,5 +1,6 @@
 #include "report.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <concepts>
 #include <cstring>
@@ -11,20 +12,34 @@
 namespace kelmora {
 namespace {
 
-// The text of a report on 64-bit numbers, which never needs more room.
+// The texts of a report's lines.
+constexpr std::string_view scaledLine = "  New Fractional: ";
+constexpr std::string_view factorLine = "  The Greatest Common Factor: ";
+constexpr std::string_view noFactorLine = "  No reduction possible\n";
+constexpr std::string_view answerLine = "  answer: ";
+
+// The text of a report on 64-bit numbers. Its longest: every line, with
+// numbers of 20 characters ("-9223372036854775808") where numbers go, and the
+// answer mixed ("-W R/D"), which the room below holds.
+constexpr std::size_t longestNumber = 20;
+constexpr std::size_t longestReport = scaledLine.size() + 2 * longestNumber + 2 + factorLine.size() +
+                                      longestNumber + 1 + answerLine.size() + 1 + 3 * longestNumber + 2 + 2;
 struct Text {
     char data[256];
     std::size_t size = 0;
 };
+static_assert(sizeof(Text::data) >= longestReport, "a report on 64-bit numbers must fit its text");
 
 void add(Text& t, std::string_view s) {
-    std::memcpy(t.data + t.size, s.data(), s.size());
-    t.size += s.size();
+    const std::size_t n = std::min(s.size(), sizeof t.data - t.size);  // never more than the room left
+    std::memcpy(t.data + t.size, s.data(), n);
+    t.size += n;
 }
 
 template <std::integral Number>
 void add(Text& t, Number n) {
-    t.size = static_cast<std::size_t>(std::to_chars(t.data + t.size, std::end(t.data), n).ptr - t.data);
+    const auto [end, error] = std::to_chars(t.data + t.size, std::end(t.data), n);
+    if (error == std::errc()) t.size = static_cast<std::size_t>(end - t.data);
 }
 
 // The text of a report on big integers, of any length.
@@ -43,69 +58,89 @@ void add(std::string& t, Number n) {
 template <class Out, class Whole, class Factor>
 void composeWorking(Out& t, bool scaled, const Whole& num, const Whole& den, const Factor& factor) {
     if (scaled) {
-        add(t, "  New Fractional: ");
+        add(t, scaledLine);
         add(t, num);
         add(t, "/");
         add(t, den);
         add(t, "\n");
     }
     if (factor == 1) {
-        add(t, "  No reduction possible\n");
+        add(t, noFactorLine);
     } else {
-        add(t, "  The Greatest Common Factor: ");
+        add(t, factorLine);
         add(t, factor);
         add(t, "\n");
     }
 }
 
-// The whole plain report.
-template <class Out, class Whole, class Factor, class Fraction>
-void compose(Out& t, bool scaled, const Whole& num, const Whole& den, const Factor& factor,
-             const Fraction& r) {
-    composeWorking(t, scaled, num, den, factor);
-    add(t, r.negative ? "  answer: -" : "  answer: ");
-    add(t, r.num);
+// The answer: "P/Q", "-P/Q", "P"; mixed, one above 1 that is not whole as "W R/Q".
+template <class Out, class Fraction>
+void composeFraction(Out& t, const Fraction& r, bool mixed) {
+    if (r.negative) add(t, "-");
+    if (mixed && r.den != 1 && r.num > r.den) {
+        add(t, r.num / r.den);
+        add(t, " ");
+        add(t, r.num % r.den);
+    } else {
+        add(t, r.num);
+    }
     if (r.den != 1) {
         add(t, "/");
         add(t, r.den);
     }
+}
+
+// The report without views beyond the mixed form, or the answer alone.
+template <class Out, class Whole, class Factor, class Fraction>
+void compose(Out& t, bool scaled, const Whole& num, const Whole& den, const Factor& factor, const Fraction& r,
+             Output output, bool mixed) {
+    if (output == Output::answers) {
+        composeFraction(t, r, mixed);
+        add(t, "\n");
+        return;
+    }
+    composeWorking(t, scaled, num, den, factor);
+    add(t, answerLine);
+    composeFraction(t, r, mixed);
     add(t, "\n\n");
 }
 
-// A report with views: the working lines unless the answers come alone, then
-// the answer as the views write it.
+// A report with the approximations: the working lines unless the answers
+// come alone, then the answer as the views write it.
 template <class Whole, class Factor>
 void writeViewed(std::ostream& out, bool scaled, const Whole& num, const Whole& den, const Factor& factor,
-                 const ExactReduced& answer, const Views& v) {
+                 const ExactReduced& answer, Output output, const Views& v) {
     std::string t;
-    if (!v.answersOnly) composeWorking(t, scaled, num, den, factor);
-    appendAnswer(t, answer, v);
+    if (output == Output::report) composeWorking(t, scaled, num, den, factor);
+    appendAnswer(t, answer, v, output == Output::answers);
     out.write(t.data(), static_cast<std::streamsize>(t.size()));
 }
 
+bool approximated(const Views& v) { return v.maxDenominator != 0 || v.roundTo != 0; }
+
 }  // namespace
 
-void writeReport(std::ostream& out, const Scaled& s, const Views& v) {
+void writeReport(std::ostream& out, const Scaled& s, Output output, const Views& v) {
     const std::uint64_t factor = gcf(s.num, s.den);
     const Reduced r = reduce(s.num, s.den, factor);
-    if (!v.plain()) {
-        writeViewed(out, s.scaled, s.num, s.den, factor, big(r), v);
+    if (approximated(v)) {
+        writeViewed(out, s.scaled, s.num, s.den, factor, big(r), output, v);
         return;
     }
     Text t;
-    compose(t, s.scaled, s.num, s.den, factor, r);
+    compose(t, s.scaled, s.num, s.den, factor, r, output, v.mixed);
     out.write(t.data, static_cast<std::streamsize>(t.size));
 }
 
-void writeReport(std::ostream& out, const Exact& e, const Views& v) {
+void writeReport(std::ostream& out, const Exact& e, Output output, const Views& v) {
     const mpz_class factor = gcf(e.num, e.den);
     const ExactReduced r = reduce(e, factor);
-    if (!v.plain()) {
-        writeViewed(out, e.scaled, e.num, e.den, factor, r, v);
+    if (approximated(v)) {
+        writeViewed(out, e.scaled, e.num, e.den, factor, r, output, v);
         return;
     }
     std::string t;
-    compose(t, e.scaled, e.num, e.den, factor, r);
+    compose(t, e.scaled, e.num, e.den, factor, r, output, v.mixed);
     out.write(t.data(), static_cast<std::streamsize>(t.size()));
 }
 

@@ -141,8 +141,8 @@ ExactReduced rounded(const ExactReduced& x, const mpz_class& n) {
     return fraction(x.negative, k, n);
 }
 
-void appendAnswer(std::string& out, const ExactReduced& answer, const Views& v) {
-    if (v.answersOnly) {
+void appendAnswer(std::string& out, const ExactReduced& answer, const Views& v, bool alone) {
+    if (alone) {
         if (v.maxDenominator == 0 && v.roundTo == 0) appendFraction(out, answer, v.mixed);
         if (v.maxDenominator != 0) appendFraction(out, nearest(answer, whole(v.maxDenominator)), v.mixed);
         if (v.maxDenominator != 0 && v.roundTo != 0) out += '\t';

@@ -19,10 +19,6 @@ struct Views {
     bool mixed = false;                // 7/4 as "1 3/4"
     std::uint64_t maxDenominator = 0;  // if not 0, the nearest fraction with a denominator up to this
     std::uint64_t roundTo = 0;         // if not 0, the nearest multiple of 1/roundTo
-    bool answersOnly = false;          // one line a pair: the answer (or the approximations) alone
-
-    // Nothing beyond the plain report.
-    bool plain() const { return !mixed && maxDenominator == 0 && roundTo == 0 && !answersOnly; }
 };
 
 // Appends n in decimal.
@@ -46,8 +42,8 @@ ExactReduced rounded(const ExactReduced& x, const mpz_class& n);
 
 // The lines that end the report on a fraction whose answer is `answer`: the
 // answer line, an approximation line for each one asked for, and the empty
-// line; with answersOnly, one line: the answer, or the approximations asked
-// for (separated by a tab when both are) in its place.
-void appendAnswer(std::string& out, const ExactReduced& answer, const Views& v);
+// line; for the answer alone, one line: the answer, or the approximations
+// asked for (separated by a tab when both are) in its place.
+void appendAnswer(std::string& out, const ExactReduced& answer, const Views& v, bool alone);
 
 }  // namespace kelmora

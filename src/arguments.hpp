@@ -1,0 +1,32 @@
+// Fractions given as words on the command line.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "answer.hpp"
+#include "refusal.hpp"
+
+namespace kelmora {
+
+// Each word is read as a line is (see reader.hpp), white space around it
+// left out. A word that holds one number pairs with the next word, which must
+// hold one number too: `12 18`, `0.(3) 1`. Any other word is a fraction by
+// itself: `6/8`, `'1 3/4'`, `½`.
+
+// The first word meant as one number that has no number after it to be its
+// denominator, if there is one: the command line is then wrong, and nothing
+// is answered.
+std::optional<Refusal> unpaired(std::span<const std::string_view> words);
+
+// Answers each fraction of the words, as the dialogue reports it or, with
+// answers alone, a line each. One that cannot be answered gets a message on
+// `err` naming the word ("kelmora: 'abc' is not a number") and, with answers
+// alone, an empty line; the others are still answered. Returns 1 when one was
+// refused, else 0.
+int answerWords(std::span<const std::string_view> words, std::ostream& out, std::ostream& err,
+                const Run& how);
+
+}  // namespace kelmora

@@ -1,0 +1,46 @@
+#include "input.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <istream>
+
+namespace kelmora {
+
+bool fill(Input& in) {
+    if (in.at < in.end) return true;
+    if (in.ended) return false;
+    using traits = std::streambuf::traits_type;
+    in.at = 0;
+    in.end = 0;
+    if (traits::eq_int_type(in.source->sgetc(), traits::eof())) {  // waits for input
+        in.ended = true;
+        return false;
+    }
+    const std::streamsize ready = std::max<std::streamsize>(in.source->in_avail(), 1);
+    const std::streamsize n = in.source->sgetn(in.space, std::min<std::streamsize>(ready, sizeof in.space));
+    in.end = static_cast<std::size_t>(n);
+    return n > 0;
+}
+
+bool skipSpace(Input& in) {
+    for (;;) {
+        if (!fill(in)) return false;
+        const std::string_view w = window(in);
+        const std::size_t text = w.find_first_not_of(" \t\n\v\f\r");
+        consume(in, std::min(text, w.size()));
+        if (text != std::string_view::npos) return true;
+    }
+}
+
+void discardLine(Input& in, std::size_t most) {
+    while (most > 0 && fill(in)) {
+        const std::string_view w = window(in).substr(0, most);
+        const std::size_t end = w.find('\n');
+        const std::size_t n = end == std::string_view::npos ? w.size() : end + 1;
+        consume(in, n);
+        most -= n;
+        if (end != std::string_view::npos) return;
+    }
+}
+
+}  // namespace kelmora

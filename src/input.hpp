@@ -1,0 +1,38 @@
+// Text from a stream buffer in pieces, for the reader: a window on what has
+// arrived and is not yet consumed. Nothing else reads the stream buffer, so
+// what the window holds stays for the next read.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <streambuf>
+#include <string_view>
+
+namespace kelmora {
+
+struct Input {
+    std::streambuf* source = nullptr;
+    std::ostream* flushFirst = nullptr;  // flushed before each read of a number or a line, if set
+    char space[1 << 14];
+    std::size_t at = 0;
+    std::size_t end = 0;
+    bool ended = false;  // the source has no more
+};
+
+inline std::string_view window(const Input& in) { return {in.space + in.at, in.end - in.at}; }
+
+inline void consume(Input& in, std::size_t n) { in.at += n; }
+
+// Brings more text into an empty window, waiting for it as the source does
+// (which shows whatever it is asked to show first). False at the end of the
+// input.
+bool fill(Input& in);
+
+// Skips white space (" \t\n\v\f\r"), waiting for more as needed. False when the
+// input ends first.
+bool skipSpace(Input& in);
+
+// Discards up to `most` characters, up to and including a line end.
+void discardLine(Input& in, std::size_t most);
+
+}  // namespace kelmora

@@ -1,0 +1,108 @@
+#include "refusal.hpp"
+
+#include <cstddef>
+#include <ostream>
+
+namespace kelmora {
+namespace {
+
+// What each reason is called: in the dialogue (a reason that cannot arise
+// there has none), and after the word it names.
+struct Words {
+    Reason reason;
+    const char* complaint;
+    const char* named;
+};
+constexpr Words table[] = {
+    {Reason::notANumber, "don't be stupid ...", "is not a number"},
+    {Reason::tooLarge, "don't be stupid ...", "is too large for the 80-bit format (try --exact)"},
+    {Reason::tooManyDigits, "too many digits ...", "has too many digits"},
+    {Reason::exponentRange, "too many digits ...", "has an exponent beyond 100000"},
+    {Reason::zeroDenominator, "the denominator can't be zero ...", "is a zero denominator"},
+    {Reason::noDenominator, nullptr, "has no denominator"},
+    {Reason::notAFraction, nullptr, "is not one fraction"},
+    {Reason::notProper, nullptr, "is not a proper fraction"},
+};
+
+const Words& wordsFor(Reason reason) {
+    for (const Words& w : table)
+        if (w.reason == reason) return w;
+    return table[0];
+}
+
+void writeNamed(std::ostream& err, const Refusal& r) {
+    err << '\'';
+    writeQuoted(err, r.what);
+    err << "' " << wordsFor(r.reason).named << '\n';
+}
+
+// The length of the UTF-8 character that begins at bytes[at], if it is a
+// whole one and not a control character; 0 otherwise.
+std::size_t characterAt(const char* bytes, std::size_t size, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(at);
+    if (lead >= 0x20 && lead < 0x7F) return 1;
+    std::size_t length = 0;
+    char32_t c = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (at + length > size) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0u) != 0x80u) return 0;
+        c = (c << 6) | (byte(at + i) & 0x3Fu);
+    }
+    constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool shortest = c >= least[length];
+    const bool scalar = c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+    const bool control = c >= 0x80 && c <= 0x9F;  // C1 controls
+    return shortest && scalar && !control ? length : 0;
+}
+
+}  // namespace
+
+void writeQuoted(std::ostream& out, const Quote& q) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::size_t at = 0;
+    while (at < q.size) {
+        const std::size_t n = characterAt(q.bytes, q.size, at);
+        if (n > 0) {
+            out.write(q.bytes + at, static_cast<std::streamsize>(n));
+            at += n;
+            continue;
+        }
+        // A character cut short at the end of a cut text is left out.
+        if (q.cut && q.size - at < 4 && static_cast<unsigned char>(q.bytes[at]) >= 0xC2) break;
+        const auto byte = static_cast<unsigned char>(q.bytes[at]);
+        const char escape[] = {'\\', 'x', hex[byte >> 4u], hex[byte & 0xFu]};
+        out.write(escape, sizeof escape);
+        ++at;
+    }
+    if (q.cut) out << "...";
+}
+
+void writeComplaint(std::ostream& err, Reason reason) {
+    const char* complaint = wordsFor(reason).complaint;
+    err << (complaint != nullptr ? complaint : wordsFor(Reason::notANumber).complaint) << "\n\n";
+}
+
+void writeLineRefusal(std::ostream& err, std::uint64_t line, const Refusal& r) {
+    err << "kelmora: line " << line << ": ";
+    writeNamed(err, r);
+}
+
+void writeWordRefusal(std::ostream& err, const Refusal& r) {
+    err << "kelmora: ";
+    writeNamed(err, r);
+}
+
+}  // namespace kelmora

@@ -1,0 +1,46 @@
+// Why a fraction is not answered, and the one table of what is said about it
+// to each source: the dialogue's complaint, and the message that names the
+// word for a line of standard input or a word on the command line.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+#include "typed.hpp"
+
+namespace kelmora {
+
+enum class Reason : unsigned char {
+    notANumber,       // abc, 1e, 3/x: not a number in any form read here
+    tooLarge,         // 1e5000 without --exact: beyond the extended format's range
+    tooManyDigits,    // a non-zero digit beyond the 12,000 kept, where the value as typed is needed
+    exponentRange,    // 1e-200000 as typed: an exponent beyond the reader's range
+    zeroDenominator,  // 3 over 0
+    noDenominator,    // a number on the command line with no number after it
+    notAFraction,     // a line or word that holds numbers, but not one fraction: 1 2 3
+    notProper,        // the fraction of a mixed number is not below 1: 1 5/4
+};
+
+// A refusal: the reason, and the text it names.
+struct Refusal {
+    Reason reason = Reason::notANumber;
+    Quote what;
+};
+
+// The dialogue's complaint for the reason, followed by an empty line:
+// "don't be stupid ...\n\n".
+void writeComplaint(std::ostream& err, Reason reason);
+
+// "kelmora: line 3: 'abc' is not a number", for the line of standard input
+// with that number.
+void writeLineRefusal(std::ostream& err, std::uint64_t line, const Refusal& r);
+
+// "kelmora: 'abc' is not a number", for a word on the command line.
+void writeWordRefusal(std::ostream& err, const Refusal& r);
+
+// The quoted text as it may safely be shown on a terminal: printable
+// characters as they are, control characters and bytes that begin no UTF-8
+// character as \xHH, and "..." where the text was cut.
+void writeQuoted(std::ostream& out, const Quote& q);
+
+}  // namespace kelmora
