@@ -24,29 +24,27 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' ||
 // Takes the run of digits that begins at `first` (within a number's digits,
 // not its exponent's) and returns where it ends.
 const char* takeDigits(NumberScan& s, const char* first, const char* last) {
-    const char* end = first;
-    while (end != last && isDigit(*end))
-        ++end;
-    if (end == first) return first;
     DecimalText& t = *s.text;
-    s.sawDigit = true;
-    if (s.afterPoint) countUp(s.places, end - first);
-    if (s.at == At::repeat) countUp(s.repeating, end - first);
+    const char* p = first;
     if (t.count == 0) {  // zeros before the first significant digit only place it
-        const char* digit = first;
-        while (digit != end && *digit == '0')
-            ++digit;
-        if (s.afterPoint) countUp(s.zerosAfterPoint, digit - first);
-        first = digit;
+        while (p != last && *p == '0')
+            ++p;
+        if (s.afterPoint) countUp(s.zerosAfterPoint, p - first);
     }
-    if (!s.afterPoint) countUp(s.wholeDigits, end - first);
-    const auto run = static_cast<std::size_t>(end - first);
-    const std::size_t kept = std::min(run, DecimalText::maxDigits - t.count);
-    std::copy(first, first + kept, t.digits + t.count);
-    t.count += kept;
-    if (kept < run && !t.dropped)
-        t.dropped = std::find_if(first + kept, end, [](char c) { return c != '0'; }) != end;
-    return end;
+    const char* significant = p;
+    std::size_t count = t.count;
+    const char* roomEnd = p + std::min(static_cast<std::size_t>(last - p), DecimalText::maxDigits - count);
+    for (; p != roomEnd && isDigit(*p); ++p)
+        t.digits[count++] = *p;
+    t.count = count;
+    for (; p != last && isDigit(*p); ++p)  // beyond those kept: whether one is not zero
+        t.dropped = t.dropped || *p != '0';
+    if (p == first) return p;
+    s.sawDigit = true;
+    if (s.afterPoint) countUp(s.places, p - first);
+    if (s.at == At::repeat) countUp(s.repeating, p - first);
+    if (!s.afterPoint) countUp(s.wholeDigits, p - significant);
+    return p;
 }
 
 void addExponentDigit(NumberScan& s, char c) {
@@ -139,11 +137,11 @@ void setExponent(const NumberScan& s, DecimalText& t) {
 
 // ---- Lines ----
 
-// The code points that stand for ASCII characters of the grammar, and the
-// vulgar fractions; 0 for any other.
+// The characters beyond ASCII that stand for characters of the grammar.
 constexpr char32_t minusSign = U'\u2212';
 constexpr char32_t fractionSlash = U'\u2044';
 
+// The place of the vulgar fraction c in `vulgars`, or -1.
 int vulgarIndex(char32_t c) {
     for (std::size_t i = 0; i < std::size(vulgars); ++i)
         if (vulgars[i].codePoint == c) return static_cast<int>(i);
@@ -155,14 +153,12 @@ Number& current(LineScan& s) { return s.typed->numbers[s.slot]; }
 // The word being read: the first three, then a scratch place for any more.
 int wordIndex(const LineScan& s) { return std::min(s.words, 4) - 1; }
 
-// The first `size` bytes of the quote.
-Quote partOf(const Quote& quote, std::int64_t size) {
-    Quote q;
-    const auto held = static_cast<std::int64_t>(quote.size);
-    q.size = static_cast<std::size_t>(std::min(size, held));
-    std::copy(quote.bytes, quote.bytes + q.size, q.bytes);
-    q.cut = size > held;
-    return q;
+// The number's quote: its first `length` bytes, as far as they were held.
+void quoteNumber(LineScan& s, std::int64_t length) {
+    Quote& q = current(s).quote;
+    const auto held = static_cast<std::int64_t>(s.numberHeld);
+    q.size = static_cast<std::size_t>(std::min(length, held));
+    q.cut = length > held;
 }
 
 void beginNumber(LineScan& s) {
@@ -179,8 +175,7 @@ void beginNumber(LineScan& s) {
     n.valued = false;
     startNumber(s.number, n.text, true);
     s.numberStart = s.wordBytes;
-    s.numberQuote.size = 0;
-    s.numberQuote.cut = false;
+    s.numberHeld = 0;
 }
 
 // The number read ends at byte `end` of the word. False when it is none.
@@ -193,7 +188,7 @@ bool finishNumber(LineScan& s, std::int64_t end) {
     n.whole = scan.at == At::whole;
     n.places = scan.places;
     n.repeating = scan.repeating;
-    n.quote = partOf(s.numberQuote, end - s.numberStart);
+    quoteNumber(s, end - s.numberStart);
     return true;
 }
 
@@ -203,34 +198,29 @@ void markBad(LineScan& s) { s.word = Word::bad; }
 // `width` bytes that stands for one ("−" as "-", "⁄" as "/").
 void symbol(LineScan& s, char c, int width) {
     if (c == '/') s.fractionMark = true;
-    if (s.word == Word::bad) return;
     if (s.word == Word::first || s.word == Word::second) {
         if (take(s.number, c)) return;
+        // c ends the number, which must be one; only the first may be
+        // followed, by "%" or "/".
         const bool first = s.word == Word::first;
-        if (!finishNumber(s, s.wordBytes - width)) {
+        if (!finishNumber(s, s.wordBytes - width) || !first) {
             markBad(s);
             return;
         }
-        s.word = first ? Word::afterFirst : Word::done;
-        if (!first) {
-            markBad(s);  // nothing may follow a fraction's denominator
-            return;
-        }
+        s.word = Word::afterFirst;
     }
     if (s.word == Word::afterFirst && c == '%') {
         Number& n = current(s);
         n.percent = true;
         n.whole = false;
-        n.quote = partOf(s.numberQuote, s.wordBytes - s.numberStart);
+        quoteNumber(s, s.wordBytes - s.numberStart);
         s.word = Word::done;
-        return;
-    }
-    if (s.word == Word::afterFirst && c == '/' && !current(s).percent) {
+    } else if (s.word == Word::afterFirst && c == '/') {
         s.word = Word::second;
         beginNumber(s);
-        return;
+    } else {
+        markBad(s);
     }
-    markBad(s);
 }
 
 // A vulgar fraction character: alone, after a sign, or after whole digits.
@@ -247,7 +237,7 @@ void vulgar(LineScan& s, int index) {
         finishNumber(s, s.wordBytes);
     } else {
         setExponent(s.number, n.text);
-        n.quote = partOf(s.numberQuote, s.wordBytes - s.numberStart);
+        quoteNumber(s, s.wordBytes - s.numberStart);
     }
     n.form = Form::vulgar;
     n.whole = false;
@@ -310,20 +300,18 @@ void beginWord(LineScan& s) {
     beginNumber(s);
 }
 
-// Appends [first, last) to the quote of the word being read, as far as it has
-// room.
-void quoteBytes(Quote& q, const char* first, const char* last) {
-    const auto size = static_cast<std::size_t>(last - first);
-    const std::size_t taken = std::min(Quote::maxSize - q.size, size);
-    std::copy(first, first + taken, q.bytes + q.size);
-    q.size += taken;
-    q.cut = q.cut || taken < size;
-}
-
-// ... and to the quote of the number being read.
+// Appends [first, last) to the quotes of the word and the number being read,
+// as far as they have room.
 void quoteBytes(LineScan& s, const char* first, const char* last) {
-    quoteBytes(s.quotes[wordIndex(s)], first, last);
-    quoteBytes(s.numberQuote, first, last);
+    Quote& word = s.quotes[wordIndex(s)];
+    const auto size = static_cast<std::size_t>(last - first);
+    const std::size_t toWord = std::min(Quote::maxSize - word.size, size);
+    std::copy(first, first + toWord, word.bytes + word.size);
+    word.size += toWord;
+    word.cut = word.cut || toWord < size;
+    const std::size_t toNumber = std::min(Quote::maxSize - s.numberHeld, size);
+    std::copy(first, first + toNumber, current(s).quote.bytes + s.numberHeld);
+    s.numberHeld += toNumber;
 }
 
 // Reads on in the word being read, from `first` up to a blank or line end
@@ -408,10 +396,26 @@ void startNumber(NumberScan& s, DecimalText& t, bool forms) {
 
 const char* scanNumber(const char* first, const char* last, NumberScan& s) {
     while (first != last) {
-        // A run of digits at once, where they are the number's own.
-        if (isDigit(*first) && (s.at == At::whole || s.at == At::fraction || s.at == At::repeat)) {
-            first = takeDigits(s, first, last);
-            continue;
+        // A run of digits at once, where they are the number's own (not its
+        // exponent's).
+        if (isDigit(*first)) {
+            switch (s.at) {
+                case At::begin:
+                case At::sign:
+                    s.at = At::whole;
+                    [[fallthrough]];
+                case At::whole:
+                case At::fraction:
+                case At::repeat:
+                    first = takeDigits(s, first, last);
+                    continue;
+                case At::point:
+                    s.at = At::fraction;
+                    first = takeDigits(s, first, last);
+                    continue;
+                default:
+                    break;
+            }
         }
         if (!take(s, *first)) {
             s.stopped = true;

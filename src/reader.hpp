@@ -137,7 +137,7 @@ struct LineScan {
     bool fractionMark = false;     // the word has a "/" or a vulgar fraction
     std::int64_t wordBytes = 0;    // bytes of the word read
     std::int64_t numberStart = 0;  // where in the word the number being read began
-    Quote numberQuote;             // the number being read
+    std::size_t numberHeld = 0;    // bytes of it held in its quote
     enum class Kind : unsigned char { one, fraction, vulgar };
     Kind kinds[4] = {};
     bool lone[4] = {};  // a vulgar fraction with nothing before it

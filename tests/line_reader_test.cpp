@@ -1,0 +1,154 @@
+// The reader on ranges of characters: where it stops and why, and that a line
+// read in pieces, split anywhere (inside a number, inside a UTF-8 character),
+// reads exactly as when it comes whole.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reader.hpp"
+
+namespace {
+
+using kelmora::LineRead;
+using kelmora::LineScan;
+using kelmora::NumberScan;
+using kelmora::Typed;
+
+std::string text(const kelmora::Quote& q) { return std::string(q.bytes, q.size) + (q.cut ? "..." : ""); }
+
+std::string digits(const kelmora::DecimalText& t) {
+    return (t.negative ? "-" : "") + std::string(t.digits, t.count) + "e" + std::to_string(t.exponent) +
+           (t.dropped ? " dropped" : "") + (t.exponentClamped ? " clamped" : "");
+}
+
+// Everything the reader says of a line, as text to compare.
+std::string describe(const LineRead& r, const Typed& t) {
+    std::string d = std::to_string(static_cast<int>(r.kind)) + (r.one ? " one" : "");
+    if (r.kind == LineRead::Kind::refused) {
+        return d + " reason " + std::to_string(static_cast<int>(r.refusal.reason)) + " '" +
+               text(r.refusal.what) + "'";
+    }
+    if (r.kind == LineRead::Kind::blank) return d;
+    d += " shape " + std::to_string(static_cast<int>(t.shape));
+    const int count = t.shape == kelmora::Shape::single ? 1 : t.shape == kelmora::Shape::pair ? 2 : 3;
+    for (int i = 0; i < count; ++i) {
+        const kelmora::Number& n = t.numbers[i];
+        d += " [" + digits(n.text) + " form " + std::to_string(static_cast<int>(n.form)) +
+             (n.percent ? " %" : "") + (n.whole ? " whole" : "") + (n.signTyped ? " signed" : "") +
+             " places " + std::to_string(n.places) + " repeating " + std::to_string(n.repeating) +
+             " vulgar " + std::to_string(n.vulgar) + " '" + text(n.quote) + "']";
+    }
+    return d;
+}
+
+// Reads the line given in pieces (each piece a range of its own), to its end.
+std::string readInPieces(const std::vector<std::string>& pieces) {
+    static Typed t;
+    LineScan s;
+    kelmora::startLine(s, t);
+    for (const std::string& piece : pieces) {
+        const char* end = kelmora::scanLine(piece.data(), piece.data() + piece.size(), s);
+        EXPECT_EQ(end, piece.data() + piece.size()) << "stopped inside a piece";
+    }
+    return describe(kelmora::endLine(s), t);
+}
+
+const std::vector<std::string> lines = {
+    "",
+    "  \t ",
+    "12 18",
+    "-1.5e+3 2.25E-2",
+    "\u22120.5 1e\u22123",
+    "3/4",
+    "-3/-4",
+    "1.5/2.25",
+    "3\u20444",
+    "0.(3)/2",
+    "37.5%",
+    "33.(3)% 0.1(6)",
+    "-2.(142857)",
+    ".(9)",
+    "\u00BD",
+    "-1\u215E",
+    "1 3/4",
+    "-1 \u00BE",
+    "1 2 3",
+    "abc 1",
+    "1/2%",
+    "1e",
+    "0.(3",
+    "\xE2\x88",
+    "1\xE2\x88\x92",
+    "\x1b[31m",
+    "1 5/4",
+    "+7",
+    "0." + std::string(200, '0') + "1234567 " + std::string(13000, '9'),
+    std::string(100, 'x') + " 1",
+};
+
+TEST(LineReader, ReadsALineInPiecesAsWhole) {
+    for (const std::string& line : lines) {
+        const std::string whole = readInPieces({line});
+        for (std::size_t at = 0; at <= line.size(); ++at)
+            ASSERT_EQ(readInPieces({line.substr(0, at), line.substr(at)}), whole)
+                << "split at " << at << ": " << line;
+        std::vector<std::string> bytes;
+        for (const char c : line)
+            bytes.emplace_back(1, c);
+        ASSERT_EQ(readInPieces(bytes), whole) << "a byte at a time: " << line;
+    }
+}
+
+TEST(LineReader, WhatALineHolds) {
+    EXPECT_EQ(readInPieces({"1 3/4"}),
+              "1 shape 2 [1e1 form 0 whole places 0 repeating 0 vulgar 0 '1'] "
+              "[3e1 form 0 whole places 0 repeating 0 vulgar 0 '3'] [4e1 form 0 whole places 0 repeating 0 "
+              "vulgar 0 '4']");
+    EXPECT_EQ(readInPieces({"-2.(142857)"}),
+              "1 one shape 1 [-2142857e1 form 1 signed places 6 repeating 6 vulgar 0 '-2.(142857)']");
+    EXPECT_EQ(readInPieces({"12.5%"}),
+              "1 one shape 1 [125e2 form 0 % places 1 repeating 0 vulgar 0 '12.5%']");
+    EXPECT_EQ(readInPieces({"\u22121\u00BD"}),
+              "1 shape 1 [-1e1 form 2 signed places 0 repeating 0 vulgar 1 '\u22121\u00BD']");
+    EXPECT_EQ(readInPieces({"1 2 3"}), "2 reason 6 '1 2 3'");
+    EXPECT_EQ(readInPieces({"1 x/2"}), "2 reason 0 'x/2'");
+}
+
+// The line ends at its line end, which is consumed; what follows is left.
+TEST(LineReader, StopsJustAfterTheLineEnd) {
+    const std::string_view input = "3 4\n5 6\n";
+    static Typed t;
+    LineScan s;
+    kelmora::startLine(s, t);
+    const char* stop = kelmora::scanLine(input.data(), input.data() + input.size(), s);
+    EXPECT_TRUE(s.ended);
+    EXPECT_EQ(stop, input.data() + 4);
+    EXPECT_EQ(kelmora::endLine(s).kind, LineRead::Kind::fraction);
+}
+
+// A number stops at the first character that cannot continue it, and says so;
+// at the end of a range it waits for more.
+TEST(NumberReader, StopsWhereTheNumberEnds) {
+    struct Case {
+        std::string_view input;
+        std::size_t stop;  // where it stopped; input.size() when it ran out
+        bool stopped;
+        bool number;
+    };
+    for (const Case& c :
+         {Case{"12.5e+3x", 7, true, true}, Case{"3/4", 1, true, true}, Case{"1e", 2, false, false},
+          Case{"1e+", 3, false, false}, Case{"-.5", 3, false, true}, Case{".", 1, false, false},
+          Case{"+.e1", 2, true, false}, Case{"0.(3)", 2, true, true}, Case{"1..2", 2, true, true}}) {
+        kelmora::DecimalText t;
+        NumberScan s;
+        kelmora::startNumber(s, t, false);
+        const char* stop = kelmora::scanNumber(c.input.data(), c.input.data() + c.input.size(), s);
+        EXPECT_EQ(stop - c.input.data(), static_cast<std::ptrdiff_t>(c.stop)) << c.input;
+        EXPECT_EQ(s.stopped, c.stopped) << c.input;
+        EXPECT_EQ(kelmora::endNumber(s), c.number) << c.input;
+    }
+}
+
+}  // namespace
