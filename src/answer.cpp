@@ -22,16 +22,6 @@ Number& one() {
     return n;
 }
 
-std::optional<Refusal> refuse(Reason reason, const Number& n) { return Refusal{reason, n.quote}; }
-
-// Why a number is not known as typed, if it is not: a non-zero digit beyond
-// those kept, or an exponent beyond the reader's.
-std::optional<Refusal> notKept(const Number& n) {
-    if (n.text.dropped) return refuse(Reason::tooManyDigits, n);
-    if (n.text.exponentClamped) return refuse(Reason::exponentRange, n);
-    return {};
-}
-
 // A pair answered from the decimals as typed. Most pairs still fit 64-bit
 // whole numbers once scaled so; the others take big integers.
 std::optional<Refusal> answerTyped(std::ostream& out, const Number& num, const DecimalText& numText,
@@ -67,18 +57,18 @@ std::optional<Refusal> answer(std::ostream& out, Typed& f, const Run& how) {
     Number& den = f.shape == Shape::pair ? f.numbers[1] : one();
     // In exact mode, as typed always: the denominator is zero only when typed as zero.
     if (how.mode == Mode::exact) {
-        if (den.text.count == 0) return refuse(Reason::zeroDenominator, den);
+        if (den.text.count == 0) return refusalOf(Reason::zeroDenominator, den);
         return answerTyped(out, num, num.text, den, how);
     }
-    if (!valueOf(num)) return refuse(Reason::tooLarge, num);
-    if (!valueOf(den)) return refuse(Reason::tooLarge, den);
+    if (!valueOf(num)) return refusalOf(Reason::tooLarge, num);
+    if (!valueOf(den)) return refusalOf(Reason::tooLarge, den);
     const Scaled s = scaleToWhole(num.value, den.value);
     switch (s.status) {
         case Scale::whole:
             writeReport(out, s, how.output, how.views);
             return {};
         case Scale::zeroDenominator:
-            return refuse(Reason::zeroDenominator, den);
+            return refusalOf(Reason::zeroDenominator, den);
         case Scale::beyondLimit:
             break;
     }

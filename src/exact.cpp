@@ -24,19 +24,9 @@ std::int64_t placesOf(const DecimalText& t, std::size_t n) {
     return n == 0 ? 0 : static_cast<std::int64_t>(n) - t.exponent;
 }
 
-// t * 10^power, which is whole (power is at least t's places).
-void wholeOf(const DecimalText& t, std::size_t n, std::int64_t power, mpz_class& out) {
-    if (n == 0) {
-        out = 0;
-        return;
-    }
-    char text[DecimalText::maxDigits + 1];
-    std::memcpy(text, t.digits, n);
-    text[n] = '\0';
-    mpz_set_str(out.get_mpz_t(), text, 10);  // digits only: cannot fail
-    mpz_class scale;
-    mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(power - placesOf(t, n)));
-    out *= scale;
+// t * 10^power, which is whole (power is at least t's places), signed.
+void wholeOf(const DecimalText& t, std::int64_t power, mpz_class& out) {
+    out = magnitudeOf(t, power);
     if (t.negative) out = -out;
 }
 
@@ -79,6 +69,21 @@ bool plan(const DecimalText& num, const DecimalText& den, Plan& p) {
 
 }  // namespace
 
+std::int64_t placesOf(const DecimalText& t) { return std::max<std::int64_t>(0, placesOf(t, significant(t))); }
+
+mpz_class magnitudeOf(const DecimalText& t, std::int64_t power) {
+    const std::size_t n = significant(t);
+    if (n == 0) return 0;
+    char text[DecimalText::maxDigits + 1];
+    std::memcpy(text, t.digits, n);
+    text[n] = '\0';
+    mpz_class m;
+    mpz_set_str(m.get_mpz_t(), text, 10);  // digits only: cannot fail
+    mpz_class scale;
+    mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(power - placesOf(t, n)));
+    return m * scale;
+}
+
 Scaled scaleTypedToWhole(const DecimalText& num, const DecimalText& den) {
     Plan p;
     Scaled s;
@@ -91,8 +96,8 @@ Scaled scaleTypedToWhole(const DecimalText& num, const DecimalText& den) {
 bool scaleTyped(const DecimalText& num, const DecimalText& den, Exact& out) {
     Plan p;
     if (!plan(num, den, p)) return false;
-    wholeOf(num, p.n, p.power, out.num);
-    wholeOf(den, p.d, p.power, out.den);
+    wholeOf(num, p.power, out.num);
+    wholeOf(den, p.power, out.den);
     out.scaled = p.power > 0;
     return true;
 }

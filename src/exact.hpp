@@ -10,6 +10,14 @@
 
 namespace kelmora {
 
+// The places a typed decimal has after the point, its trailing zeros left
+// out: 0 for a whole number.
+std::int64_t placesOf(const DecimalText& t);
+
+// The magnitude of t * 10^power, where power is at least placesOf(t), so that
+// it is whole.
+mpz_class magnitudeOf(const DecimalText& t, std::int64_t power);
+
 // Two typed decimals brought to whole numbers by the same power of ten.
 struct Exact {
     mpz_class num;

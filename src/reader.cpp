@@ -51,54 +51,45 @@ void addExponentDigit(NumberScan& s, char c) {
     s.exponent = std::min(s.exponent * 10 + (c - '0'), countLimit);
 }
 
-// Takes c into the number if it can continue it.
+// A point before any digit.
+bool takePoint(NumberScan& s, char c) {
+    if (c != '.') return false;
+    s.afterPoint = true;
+    s.at = At::point;
+    return true;
+}
+
+// The exponent mark.
+bool takeMark(NumberScan& s, char c) {
+    if (!isMark(c)) return false;
+    s.at = At::mark;
+    return true;
+}
+
+// Takes c into the number if it can continue it; the number's own digits
+// come in runs, to takeDigits.
 bool take(NumberScan& s, char c) {
     switch (s.at) {
         case At::begin:
-            if (isSign(c)) {
-                s.text->negative = c == '-';
-                s.signTyped = true;
-                s.at = At::sign;
-                return true;
-            }
-            [[fallthrough]];
-        case At::sign:
-            if (isDigit(c)) {
-                s.at = At::whole;
-                takeDigits(s, &c, &c + 1);
-                return true;
-            }
-            if (c != '.') return false;
-            s.afterPoint = true;
-            s.at = At::point;
+            if (!isSign(c)) return takePoint(s, c);
+            s.text->negative = c == '-';
+            s.signTyped = true;
+            s.at = At::sign;
             return true;
+        case At::sign:
+            return takePoint(s, c);
         case At::whole:
-            if (isDigit(c)) {
-                takeDigits(s, &c, &c + 1);
-                return true;
-            }
-            if (c == '.') {
-                s.afterPoint = true;
-                s.at = At::fraction;
-                return true;
-            }
-            if (!isMark(c)) return false;
-            s.at = At::mark;
+            if (c != '.') return takeMark(s, c);
+            s.afterPoint = true;
+            s.at = At::fraction;
             return true;
         case At::point:
         case At::fraction:
-            if (isDigit(c)) {
-                s.at = At::fraction;
-                takeDigits(s, &c, &c + 1);
-                return true;
-            }
             if (c == '(' && s.forms) {
                 s.at = At::repeat;
                 return true;
             }
-            if (!isMark(c) || !s.sawDigit) return false;
-            s.at = At::mark;
-            return true;
+            return s.sawDigit && takeMark(s, c);
         case At::mark:
             if (isSign(c)) {
                 s.exponentNegative = c == '-';
@@ -113,10 +104,6 @@ bool take(NumberScan& s, char c) {
             s.at = At::exponent;
             return true;
         case At::repeat:
-            if (isDigit(c)) {
-                takeDigits(s, &c, &c + 1);
-                return true;
-            }
             if (c != ')' || s.repeating == 0) return false;
             s.at = At::closed;
             return true;
@@ -148,7 +135,7 @@ int vulgarIndex(char32_t c) {
     return -1;
 }
 
-Number& current(LineScan& s) { return s.typed->numbers[s.slot]; }
+Number& current(const LineScan& s) { return s.typed->numbers[s.slot]; }
 
 // The word being read: the first three, then a scratch place for any more.
 int wordIndex(const LineScan& s) { return std::min(s.words, 4) - 1; }

@@ -1,13 +1,14 @@
 #include "refusal.hpp"
 
 #include <cstddef>
+#include <iterator>
 #include <ostream>
 
 namespace kelmora {
 namespace {
 
 // What each reason is called: in the dialogue (a reason that cannot arise
-// there has none), and after the word it names.
+// there has none), and after the word it names. In the order of Reason.
 struct Words {
     Reason reason;
     const char* complaint;
@@ -24,11 +25,13 @@ constexpr Words table[] = {
     {Reason::notProper, nullptr, "is not a proper fraction"},
 };
 
-const Words& wordsFor(Reason reason) {
-    for (const Words& w : table)
-        if (w.reason == reason) return w;
-    return table[0];
+// The table holds each reason at its own place.
+constexpr bool inOrder(std::size_t i = 0) {
+    return i == std::size(table) || (static_cast<std::size_t>(table[i].reason) == i && inOrder(i + 1));
 }
+static_assert(inOrder(), "each reason at its own place in the table");
+
+const Words& wordsFor(Reason reason) { return table[static_cast<std::size_t>(reason)]; }
 
 void writeNamed(std::ostream& err, const Refusal& r) {
     err << '\'';

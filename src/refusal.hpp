@@ -27,6 +27,9 @@ struct Refusal {
     Quote what;
 };
 
+// The refusal of a number, named by its text.
+inline Refusal refusalOf(Reason reason, const Number& n) { return {reason, n.quote}; }
+
 // The dialogue's complaint for the reason, followed by an empty line:
 // "don't be stupid ...\n\n".
 void writeComplaint(std::ostream& err, Reason reason);

@@ -1,8 +1,5 @@
 #include "textbook.hpp"
 
-#include <algorithm>
-#include <cstring>
-
 namespace kelmora {
 namespace {
 
@@ -16,45 +13,6 @@ mpz_class powerOfTen(std::int64_t power) {
     mpz_class p;
     mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(power));
     return p;
-}
-
-// The digits of t without its trailing zeros, which only the exponent needs.
-std::size_t significant(const DecimalText& t) {
-    std::size_t n = t.count;
-    while (n > 0 && t.digits[n - 1] == '0')
-        --n;
-    return n;
-}
-
-// The places t has after the point, without trailing zeros; never below 0.
-std::int64_t placesOf(const DecimalText& t) {
-    const std::size_t n = significant(t);
-    return n == 0 ? 0 : std::max<std::int64_t>(0, static_cast<std::int64_t>(n) - t.exponent);
-}
-
-// The magnitude of t * 10^power, where power is at least t's places, so that
-// it is whole.
-mpz_class magnitudeOf(const DecimalText& t, std::int64_t power) {
-    const std::size_t n = significant(t);
-    if (n == 0) return 0;
-    char digits[DecimalText::maxDigits + 1];
-    std::memcpy(digits, t.digits, n);
-    digits[n] = '\0';
-    mpz_class m;
-    mpz_set_str(m.get_mpz_t(), digits, 10);  // digits only: cannot fail
-    return m * powerOfTen(power + t.exponent - static_cast<std::int64_t>(n));
-}
-
-std::optional<Refusal> refuse(Reason reason, const Number& n) { return Refusal{reason, n.quote}; }
-
-// Why the number is not known as typed, if it is not.
-std::optional<Refusal> notKept(const Number& n) {
-    if (n.text.dropped) return refuse(Reason::tooManyDigits, n);
-    if (n.text.exponentClamped) return refuse(Reason::exponentRange, n);
-    if (n.form == Form::repeating && (n.repeating > static_cast<std::int64_t>(DecimalText::maxDigits) ||
-                                      n.places > DecimalText::exponentLimit))
-        return refuse(Reason::tooManyDigits, n);
-    return {};
 }
 
 void setSign(const DecimalText& t, Side& s) {
@@ -93,6 +51,15 @@ Side sideOf(const Number& n) {
 
 }  // namespace
 
+std::optional<Refusal> notKept(const Number& n) {
+    if (n.text.dropped) return refusalOf(Reason::tooManyDigits, n);
+    if (n.text.exponentClamped) return refusalOf(Reason::exponentRange, n);
+    if (n.form == Form::repeating && (n.repeating > static_cast<std::int64_t>(DecimalText::maxDigits) ||
+                                      n.places > DecimalText::exponentLimit))
+        return refusalOf(Reason::tooManyDigits, n);
+    return {};
+}
+
 bool textbookOnly(const Typed& f) {
     const int count = f.shape == Shape::pair ? 2 : 1;
     if (f.shape == Shape::mixed) return true;
@@ -127,7 +94,7 @@ std::optional<Refusal> buildTextbook(const Typed& f, Exact& out) {
         num = sideOf(f.numbers[0]);
         if (f.shape == Shape::pair) {
             den = sideOf(f.numbers[1]);
-            if (den.n == 0) return refuse(Reason::zeroDenominator, f.numbers[1]);
+            if (den.n == 0) return refusalOf(Reason::zeroDenominator, f.numbers[1]);
         }
     }
     out.num = num.n * den.d;

@@ -25,6 +25,11 @@
 
 namespace kelmora {
 
+// Why the number is not known as typed, if it is not: a non-zero digit
+// beyond those the reader keeps, an exponent beyond its range, or a
+// repeating decimal too long to build.
+std::optional<Refusal> notKept(const Number& n);
+
 // Whether the fraction has a number that must be built this way.
 bool textbookOnly(const Typed& f);
 

@@ -15,7 +15,7 @@ namespace kelmora {
 // and whether more followed.
 struct Quote {
     static constexpr std::size_t maxSize = 60;
-    char bytes[maxSize];
+    char bytes[maxSize] = {};
     std::size_t size = 0;
     bool cut = false;
 };

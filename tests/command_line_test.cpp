@@ -12,17 +12,23 @@
 namespace {
 
 const std::string help =
-    "Usage: kelmora [OPTION]... [NUMERATOR DENOMINATOR]...\n"
-    "Reduce fractions to lowest terms. Without numbers, asks for a numerator and a\n"
-    "denominator, each a decimal number in plain or exponent notation (12, -0.5,\n"
+    "Usage: kelmora [OPTION]... [FRACTION]...\n"
+    "Reduce fractions to lowest terms. Without fractions, asks for a numerator and\n"
+    "a denominator, each a decimal number in plain or exponent notation (12, -0.5,\n"
     "1.5e3), prints the fraction reduced, and asks again until the input ends.\n"
-    "With numbers, reduces each pair given and exits.\n"
+    "With fractions, reduces each one given and exits. A fraction given is two\n"
+    "numbers (12 18) or one word: 3/4, -1.5/2.25, '1 3/4', a vulgar fraction\n"
+    "character, alone or after a whole number. A number may also be a percentage\n"
+    "(37.5%) or a repeating decimal (0.1(6)).\n"
     "\n"
-    "  --exact                  reduce every pair exactly as typed, in big integers,\n"
-    "                           rather than by scaling it in 80-bit extended\n"
-    "                           floating point\n"
-    "  --answers                write only the answer, one line a pair, with no\n"
-    "                           banner, prompts or working\n"
+    "  --exact                  reduce every fraction exactly as typed, in big\n"
+    "                           integers, rather than by scaling it in 80-bit\n"
+    "                           extended floating point\n"
+    "  --answers                write only the answers, one line each, with no\n"
+    "                           banner, prompts or working; without fractions\n"
+    "                           given, read standard input a line at a time, one\n"
+    "                           fraction a line (or one number, over 1), and write\n"
+    "                           a line for each line\n"
     "  --mixed                  write an answer above 1 as a mixed number (1 3/4)\n"
     "  --max-denominator N      also the nearest fraction whose denominator is at\n"
     "                           most N, and how far it lies from the answer\n"
@@ -34,9 +40,9 @@ const std::string help =
     "N is a whole number from 1 to 9223372036854775807. With --answers and N, the\n"
     "line holds the approximation in place of the answer.\n"
     "\n"
-    "Exit status: 0 when the input ends or every pair is answered, 1 when a pair\n"
-    "given or read with --answers is refused or a read or write fails, 2 when the\n"
-    "command line is wrong.\n";
+    "Exit status: 0 when the input ends or every fraction is answered, 1 when a\n"
+    "fraction given or read with --answers is refused or a read or write fails, 2\n"
+    "when the command line is wrong.\n";
 const std::string version = banner.substr(0, banner.size() - 1);  // without the blank line
 const std::string tryHelp = "Try 'kelmora --help' for more information.\n";
 

@@ -131,7 +131,7 @@ TEST(Forms, WordsMixNumbersAndFractions) {
 // A form with no 80-bit reading is answered exactly, in either mode: a number
 // beyond the format's range beside it too.
 TEST(Forms, TextbookFormsAreExactInEitherMode) {
-    for (const std::vector<std::string> mode : {std::vector<std::string>{}, {"--exact"}}) {
+    for (const std::vector<std::string>& mode : {std::vector<std::string>{}, {"--exact"}}) {
         const Transcript t = run(with(mode, {"--answers"}), "1e5000 0.(3)\n1 3/4\n");
         EXPECT_EQ(t.out, "3" + std::string(5000, '0') + "\n7/4\n");
         EXPECT_EQ(t.exitStatus, 0);
@@ -311,29 +311,6 @@ const LinesCase linesCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Forms, Lines, testing::ValuesIn(linesCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// A line as long as the input: a number of 20 million digits is read in pieces,
-// and a refused line of 20 million letters is one message.
-TEST(Forms, LongLinesAreReadWhole) {
-    const Transcript number = runProgram(Input("1.", 20'000'000, '0', " 4\n3 4\n"), [] {
-        Wiring w;
-        w.args = {"--answers"};
-        return w;
-    }());
-    ASSERT_FALSE(number.timedOut);
-    EXPECT_EQ(number.out, "1/4\n3/4\n");
-    EXPECT_EQ(number.exitStatus, 0);
-
-    const Transcript letters = runProgram(Input("", 20'000'000, 'x', "\n3 4\n"), [] {
-        Wiring w;
-        w.args = {"--answers"};
-        return w;
-    }());
-    ASSERT_FALSE(letters.timedOut);
-    EXPECT_EQ(letters.out, "\n3/4\n");
-    EXPECT_EQ(letters.err, "kelmora: line 1: '" + std::string(60, 'x') + "...' is not a number\n");
-    EXPECT_EQ(letters.exitStatus, 1);
-}
 
 // The dialogue is not changed by the forms: a slash at the prompt stops the
 // number before it, as ever.

@@ -54,6 +54,26 @@ TEST(LongInput, LineOf200MillionLetters) {
     expectAnswer(t, "  No reduction possible\n  answer: 1/2");
 }
 
+// A line of --answers is read whole in the same memory, however long: a number
+// of 200 million digits, and a refused line of 200 million letters.
+TEST(LongInput, LinesOfAnswersOf200MillionCharacters) {
+    Wiring answers;
+    answers.args = {"--answers"};
+    const Transcript number = runProgram(Input("1.", digits, '0', " 4\n3 6\n"), answers);
+    ASSERT_FALSE(number.timedOut);
+    EXPECT_EQ(number.out, "1/4\n1/2\n");
+    EXPECT_EQ(number.exitStatus, 0);
+    EXPECT_LT(number.peakKb, baselineKb() + allowedGrowthKb) << "baseline " << baselineKb() << " KB";
+
+    const Transcript line = runProgram(Input("", letters, 'x', "\n1 2\n"), answers);
+    ASSERT_FALSE(line.timedOut);
+    EXPECT_EQ(line.out, "\n1/2\n");
+    EXPECT_EQ(line.err, "kelmora: line 1: '" + std::string(60, 'x') + "...' is not a number\n");
+    EXPECT_LT(line.peakKb, baselineKb() + allowedGrowthKb) << "baseline " << baselineKb() << " KB";
+    std::printf("peak resident memory: %ld KB and %ld KB (%ld KB for a short input)\n", number.peakKb,
+                line.peakKb, baselineKb());
+}
+
 // The largest figures a pair can need: 12,000 digits at the top of the
 // format's range over 12,000 digits at its bottom, a numerator of about
 // 21,900 digits once both are whole.
