@@ -13,6 +13,7 @@
 
 #include "exact.hpp"
 #include "fraction.hpp"
+#include "input.hpp"
 #include "reader.hpp"
 #include "report.hpp"
 #include "views.hpp"
@@ -157,6 +158,18 @@ const ExactPair viewPairs[] = {
      "1.1" + std::string(11998, '7') + "e99999", "4." + std::string(11999, '1') + "e-99999"},
 };
 
+// Lines as --answers reads them, each read whole by the line reader.
+const ReadText lineTexts[] = {
+    {"two integers 123456789012 345678901234", "123456789012 345678901234\n"},
+    {"two decimals 1.5 2.25", "1.5 2.25\n"},
+    {"fraction 3/4", "3/4\n"},
+    {"mixed number 1 3/4", "1 3/4\n"},
+    {"repeating 0.1(6)", "0.1(6)\n"},
+    {"percentage 37.5%", "37.5%\n"},
+    {"vulgar 1½", "1½\n"},
+    {"1000 digits", std::string(1000, '7') + "\n"},
+};
+
 // The pair's two numbers as typed.
 void readPair(const ExactPair& p, kelmora::DecimalText& num, kelmora::DecimalText& den) {
     std::istringstream in(p.num + " " + p.den);
@@ -176,9 +189,16 @@ void registerAll() {
     for (const ReadText& t : readTexts) {
         benchmark::RegisterBenchmark((implementation + "read/ours/" + t.name).c_str(),
                                      [t](benchmark::State& state) {
+                                         // As the dialogue reads it: the stream in pieces.
                                          readBenchmark(state, t.text, [](std::istream& in) {
+                                             static kelmora::Input input;
+                                             static kelmora::DecimalText text;
+                                             input.source = in.rdbuf();
+                                             input.at = input.end = 0;
+                                             input.ended = false;
                                              kelmora::Extended v;
-                                             benchmark::DoNotOptimize(kelmora::readValue(in, v));
+                                             benchmark::DoNotOptimize(kelmora::readNumber(input, text));
+                                             benchmark::DoNotOptimize(kelmora::fromText(text, v));
                                              benchmark::DoNotOptimize(v);
                                          });
                                      });
@@ -189,6 +209,20 @@ void registerAll() {
                                              benchmark::DoNotOptimize(in >> v);
                                              benchmark::DoNotOptimize(v);
                                          });
+                                     });
+    }
+    for (const ReadText& t : lineTexts) {
+        benchmark::RegisterBenchmark((implementation + "read/line/" + t.name).c_str(),
+                                     [t](benchmark::State& state) {
+                                         static kelmora::Typed typed;
+                                         kelmora::LineScan s;
+                                         const char* begin = t.text.data();
+                                         const char* end = begin + t.text.size();
+                                         for (auto _ : state) {
+                                             kelmora::startLine(s, typed);
+                                             benchmark::DoNotOptimize(kelmora::scanLine(begin, end, s));
+                                             benchmark::DoNotOptimize(kelmora::endLine(s));
+                                         }
                                      });
     }
     for (const GcfPair& p : gcfPairs) {
@@ -233,7 +267,7 @@ void registerAll() {
                 std::string text;
                 for (auto _ : state) {
                     text.clear();
-                    kelmora::appendAnswer(text, answer, views);
+                    kelmora::appendAnswer(text, answer, views, false);
                     benchmark::DoNotOptimize(text.data());
                 }
             });

@@ -3,8 +3,6 @@
 #include <istream>
 #include <ostream>
 
-#include "reader.hpp"
-
 namespace kelmora {
 namespace {
 
@@ -12,24 +10,19 @@ enum class Got { number, refused, end };
 
 // Reads one number at a prompt: in the extended format, and as typed; in
 // exact mode only as typed, so that a number beyond the format's range is
-// still a number. An input that has simply run out is told apart from one
-// that holds something that is not a number: "1e" at the very end is still a
-// bad number, not the end.
+// still a number.
 Got readAt(Input& in, Number& n, Mode mode) {
     if (in.flushFirst != nullptr) in.flushFirst->flush();
-    if (!skipSpace(in)) return Got::end;
-    NumberScan s;
-    startNumber(s, n.text, false);
-    for (;;) {
-        const std::string_view w = window(in);
-        const char* stop = scanNumber(w.data(), w.data() + w.size(), s);
-        consume(in, static_cast<std::size_t>(stop - w.data()));
-        if (s.stopped || !fill(in)) break;
-    }
     n.valued = false;
-    if (!endNumber(s)) return Got::refused;
-    if (mode == Mode::extended && !valueOf(n)) return Got::refused;
-    return Got::number;
+    switch (readNumber(in, n.text)) {
+        case Read::end:
+            return Got::end;
+        case Read::notANumber:
+            return Got::refused;
+        case Read::number:
+            break;
+    }
+    return mode == Mode::exact || valueOf(n) ? Got::number : Got::refused;
 }
 
 }  // namespace

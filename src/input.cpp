@@ -4,6 +4,8 @@
 #include <cstring>
 #include <istream>
 
+#include "reader.hpp"
+
 namespace kelmora {
 
 bool fill(Input& in) {
@@ -41,6 +43,19 @@ void discardLine(Input& in, std::size_t most) {
         most -= n;
         if (end != std::string_view::npos) return;
     }
+}
+
+Read readNumber(Input& in, DecimalText& t) {
+    if (!skipSpace(in)) return Read::end;
+    NumberScan s;
+    startNumber(s, t, false);
+    for (;;) {
+        const std::string_view w = window(in);
+        const char* stop = scanNumber(w.data(), w.data() + w.size(), s);
+        consume(in, static_cast<std::size_t>(stop - w.data()));
+        if (s.stopped || !fill(in)) break;
+    }
+    return endNumber(s) ? Read::number : Read::notANumber;
 }
 
 }  // namespace kelmora

@@ -8,6 +8,8 @@
 #include <streambuf>
 #include <string_view>
 
+#include "decimal.hpp"
+
 namespace kelmora {
 
 struct Input {
@@ -34,5 +36,17 @@ bool skipSpace(Input& in);
 
 // Discards up to `most` characters, up to and including a line end.
 void discardLine(Input& in, std::size_t most);
+
+// What reading a number at a prompt came to.
+enum class Read : unsigned char {
+    number,      // t holds it
+    notANumber,  // what was consumed is not one
+    end,         // the input ended before anything but white space
+};
+
+// Skips white space and reads the dialogue's number (see reader.hpp) into t,
+// consuming what continues it and leaving the rest. "1e" at the very end is
+// still a bad number, not the end.
+Read readNumber(Input& in, DecimalText& t);
 
 }  // namespace kelmora
