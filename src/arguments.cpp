@@ -7,26 +7,13 @@
 namespace kelmora {
 namespace {
 
-Quote quoteOf(std::string_view word) {
-    Quote q;
-    for (const char c : word)
-        addTo(q, c);
-    return q;
-}
-
-// The word read as a line into t. A blank word is not a number; one that
-// holds a line end holds more than one fraction.
+// The word read as a line into t. A blank word is not a number.
 LineRead readWord(std::string_view word, Typed& t) {
     LineScan s;
-    startLine(s, t);
-    const char* end = word.data() + word.size();
-    const char* stop = scanLine(word.data(), end, s);
+    startLine(s, t, true);
+    scanLine(word.data(), word.data() + word.size(), s);
     LineRead r = endLine(s);
-    if (stop != end) {
-        r.kind = LineRead::Kind::refused;
-        r.one = false;
-        r.refusal = {Reason::notAFraction, quoteOf(word)};
-    } else if (r.kind == LineRead::Kind::blank) {
+    if (r.kind == LineRead::Kind::blank) {
         r.kind = LineRead::Kind::refused;
         r.one = true;
         r.refusal = {Reason::notANumber, quoteOf(word)};
@@ -34,20 +21,32 @@ LineRead readWord(std::string_view word, Typed& t) {
     return r;
 }
 
-// Whether the word is meant as one number, to be paired.
-bool meantAsOne(std::string_view word) {
-    static Typed t;
-    return readWord(word, t).one;
+// How a word takes part in pairing.
+enum class Part { number, notANumber, whole };
+
+Part partOf(const LineRead& r) {
+    if (!r.one) return Part::whole;
+    return r.kind == LineRead::Kind::refused ? Part::notANumber : Part::number;
 }
+
+Part partOf(std::string_view word) {
+    static Typed t;
+    return partOf(readWord(word, t));
+}
+
+// Whether a word of this part, followed by one of that part, makes a pair.
+bool pairs(Part first, Part next) { return first != Part::whole && next != Part::whole; }
 
 }  // namespace
 
 std::optional<Refusal> unpaired(std::span<const std::string_view> words) {
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (!meantAsOne(words[i])) continue;
-        if (i + 1 == words.size() || !meantAsOne(words[i + 1]))
+        const Part part = partOf(words[i]);
+        if (i + 1 < words.size() && pairs(part, partOf(words[i + 1]))) {
+            ++i;
+        } else if (part == Part::number) {
             return Refusal{Reason::noDenominator, quoteOf(words[i])};
-        ++i;
+        }
     }
     return {};
 }
@@ -59,7 +58,7 @@ int answerWords(std::span<const std::string_view> words, std::ostream& out, std:
     bool refused = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         LineRead r = readWord(words[i], f);
-        if (r.one && i + 1 < words.size()) {
+        if (i + 1 < words.size() && pairs(partOf(r), partOf(words[i + 1]))) {
             const LineRead d = readWord(words[++i], second);
             if (r.kind != LineRead::Kind::refused && d.kind == LineRead::Kind::refused) r = d;
             f.numbers[1] = second.numbers[0];

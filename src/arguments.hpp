@@ -11,12 +11,15 @@
 
 namespace kelmora {
 
-// Each word is read as a line is (see reader.hpp), white space around it
-// left out. A word that holds one number pairs with the next word, which must
-// hold one number too: `12 18`, `0.(3) 1`. Any other word is a fraction by
-// itself: `6/8`, `'1 3/4'`, `½`.
+// Each word is read as a line is (see reader.hpp), its line ends white space
+// like blanks. A word that holds one number pairs with the next word, which
+// must hold one number too: `12 18`, `0.(3) 1`. Any other word is a fraction
+// by itself: `6/8`, `'1 3/4'`, `½`. A word that is not a number in any form,
+// and has no "/" or vulgar fraction in it, pairs with a next word that holds
+// one number or is such a word too, and is otherwise alone; either way it is
+// refused as not a number.
 
-// The first word meant as one number that has no number after it to be its
+// The first word that holds one number and has no number after it to be its
 // denominator, if there is one: the command line is then wrong, and nothing
 // is answered.
 std::optional<Refusal> unpaired(std::span<const std::string_view> words);

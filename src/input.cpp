@@ -24,6 +24,31 @@ bool fill(Input& in) {
     return n > 0;
 }
 
+bool fillTo(Input& in, std::size_t n) {
+    std::memmove(in.space, in.space + in.at, in.end - in.at);
+    in.end -= in.at;
+    in.at = 0;
+    using traits = std::streambuf::traits_type;
+    while (in.end < n && !in.ended) {
+        if (traits::eq_int_type(in.source->sgetc(), traits::eof())) {
+            in.ended = true;
+            break;
+        }
+        const std::streamsize ready = std::max<std::streamsize>(in.source->in_avail(), 1);
+        const auto room = static_cast<std::streamsize>(sizeof in.space - in.end);
+        in.end += static_cast<std::size_t>(in.source->sgetn(in.space + in.end, std::min(ready, room)));
+    }
+    return in.end >= n;
+}
+
+void skipByteOrderMark(Input& in) {
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    fill(in);
+    while (window(in).size() < mark.size() && mark.starts_with(window(in)) && !window(in).empty())
+        if (!fillTo(in, window(in).size() + 1)) break;
+    if (window(in).starts_with(mark)) consume(in, mark.size());
+}
+
 bool skipSpace(Input& in) {
     for (;;) {
         if (!fill(in)) return false;

@@ -30,6 +30,15 @@ inline void consume(Input& in, std::size_t n) { in.at += n; }
 // input.
 bool fill(Input& in);
 
+// Brings the window to at least n bytes (n at most the room it has), waiting
+// for them. False when the input ends first.
+bool fillTo(Input& in, std::size_t n);
+
+// Skips a UTF-8 byte-order mark at the start of the input, as files written
+// by some editors and spreadsheets begin. Waits only while what has come
+// could still be one.
+void skipByteOrderMark(Input& in);
+
 // Skips white space (" \t\n\v\f\r"), waiting for more as needed. False when the
 // input ends first.
 bool skipSpace(Input& in);

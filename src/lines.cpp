@@ -17,6 +17,7 @@ int answerLines(std::istream& in, std::ostream& out, std::ostream& err, const Ru
     static Typed f;
     LineScan s;
     bool refused = false;
+    skipByteOrderMark(input);
     for (std::uint64_t line = 1;; ++line) {
         if (input.flushFirst != nullptr) input.flushFirst->flush();
         if (!fill(input)) break;

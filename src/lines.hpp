@@ -13,7 +13,8 @@ namespace kelmora {
 // empty line for a blank line and for a line that cannot be answered; that
 // gets a message on `err` naming the line and the word ("kelmora: line 3:
 // 'abc' is not a number"). A line ending in CR LF reads as one ending in LF,
-// and a last line needs no line end. Whatever is tied to `in` is flushed
+// a last line needs no line end, and a UTF-8 byte-order mark at the start is
+// no part of the first line. Whatever is tied to `in` is flushed
 // before each line is read. Returns 1 when a line was refused, else 0.
 int answerLines(std::istream& in, std::ostream& out, std::ostream& err, const Run& how);
 

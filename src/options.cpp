@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <ostream>
 
+#include "refusal.hpp"
+
 namespace kelmora {
 namespace {
 
@@ -81,6 +83,7 @@ Options parseOptions(std::span<const char* const> words) {
             return o;
         }
         const std::string_view name = word.substr(0, word.find('='));
+        if (Options ignored; setFlag(name, ignored)) return refuse(Wrong::unexpectedValue, name);
         if (name != "--max-denominator" && name != "--round") return refuse(Wrong::option, word);
         std::string_view value;
         if (!valueOf(words, i, name, value)) return refuse(Wrong::missingValue, name);
@@ -126,17 +129,34 @@ void writeHelp(std::ostream& out) {
 }
 
 void writeRefusal(std::ostream& err, const Options& o) {
+    // The words as they may safely be shown on a terminal.
+    const auto quoted = [&err](std::string_view word) {
+        err << '\'';
+        writeQuoted(err, quoteOf(word));
+        err << '\'';
+    };
     err << "kelmora: ";
     switch (o.wrong) {
         case Wrong::option:
-            err << "unrecognized option '" << o.what << "'";
+            err << "unrecognized option ";
+            quoted(o.what);
             break;
         case Wrong::missingValue:
-            err << "option '" << o.what << "' requires an argument";
+            err << "option ";
+            quoted(o.what);
+            err << " requires an argument";
+            break;
+        case Wrong::unexpectedValue:
+            err << "option ";
+            quoted(o.what);
+            err << " doesn't allow an argument";
             break;
         case Wrong::badValue:
-            err << "invalid argument '" << o.what << "' for '" << o.option
-                << "': a whole number from 1 to 9223372036854775807";
+            err << "invalid argument ";
+            quoted(o.what);
+            err << " for ";
+            quoted(o.option);
+            err << ": a whole number from 1 to 9223372036854775807";
             break;
     }
     err << '\n';

@@ -19,9 +19,10 @@ enum class Action {
 
 // What is wrong with a refused command line.
 enum class Wrong {
-    option,        // an option not known
-    missingValue,  // an option that takes a value, given none
-    badValue,      // a value that is not a whole number from 1 to 2^63 - 1
+    option,           // an option not known
+    missingValue,     // an option that takes a value, given none
+    unexpectedValue,  // an option that takes no value, given one
+    badValue,         // a value that is not a whole number from 1 to 2^63 - 1
 };
 
 struct Options {

@@ -419,8 +419,9 @@ bool endNumber(NumberScan& s) {
     return number;
 }
 
-void startLine(LineScan& s, Typed& t) {
+void startLine(LineScan& s, Typed& t, bool wholeRange) {
     s.typed = &t;
+    s.wholeRange = wholeRange;
     s.inWord = false;
     s.ended = false;
     s.words = 0;
@@ -432,12 +433,12 @@ void startLine(LineScan& s, Typed& t) {
 const char* scanLine(const char* first, const char* last, LineScan& s) {
     while (first != last) {
         const char c = *first;
-        if (c == '\n') {
+        if (c == '\n' && !s.wholeRange) {
             if (s.inWord) endWord(s);
             s.ended = true;
             return first + 1;
         }
-        if (isBlank(c)) {
+        if (isBlank(c) || c == '\n') {
             if (s.inWord) endWord(s);
             ++first;
             continue;

@@ -37,8 +37,9 @@
 //              V one of ¼ ½ ¾ ⅐ ⅑ ⅒ ⅓ ⅔ ⅕ ⅖ ⅗ ⅘ ⅙ ⅚ ⅛ ⅜ ⅝ ⅞
 //   word       = number | repeating | percentage | fraction | vulgar
 //
-// Words are separated by blanks and tabs (any of " \t\v\f\r"). A line holds
-// one fraction:
+// Words are separated by white space: blanks and tabs, and any of "\v\f\r"
+// (so a line may end in CR LF); on the command line a line end too. A line
+// holds one fraction:
 //
 //   line  = blank                                          nothing, or white space
 //         | word                                           one number (over 1) or one fraction
@@ -126,7 +127,8 @@ struct LineScan {
     Typed* typed = nullptr;
     NumberScan number;
     bool inWord = false;
-    bool ended = false;  // the line end was consumed
+    bool wholeRange = false;  // a line end is white space: the range is one line
+    bool ended = false;       // the line end was consumed
     Word word = Word::first;
     unsigned char pending[3] = {};  // bytes of a UTF-8 character begun
     unsigned char pendingCount = 0;
@@ -146,8 +148,10 @@ struct LineScan {
     Refusal refusal;  // the first word that is not a word of the grammar
 };
 
-// Starts reading a line into t.
-void startLine(LineScan& s, Typed& t);
+// Starts reading a line into t. A word of the command line is read as a line
+// whose line ends are white space like any other (`wholeRange`): the range is
+// all of it.
+void startLine(LineScan& s, Typed& t, bool wholeRange = false);
 
 // Consumes [first, last) up to and including a line end, and returns where it
 // stopped: with s.ended set, just after the line end; otherwise at `last`.

@@ -1,5 +1,6 @@
 #include "refusal.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <ostream>
@@ -39,8 +40,28 @@ void writeNamed(std::ostream& err, const Refusal& r) {
     err << "' " << wordsFor(r.reason).named << '\n';
 }
 
+// Characters that show as nothing, or as a blank, on a terminal: spaces other
+// than the ASCII blank, and format characters (the byte-order mark, zero-width
+// and direction marks). Shown as their bytes, a message says what is there.
+struct Range {
+    char32_t first;
+    char32_t last;
+};
+constexpr Range invisible[] = {
+    {0x00A0, 0x00A0}, {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C}, {0x115F, 0x1160},
+    {0x1680, 0x1680}, {0x17B4, 0x17B5}, {0x180B, 0x180F}, {0x2000, 0x200F}, {0x2028, 0x202F},
+    {0x205F, 0x206F}, {0x3000, 0x3000}, {0x3164, 0x3164}, {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF},
+    {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFFB},
+};
+
+bool isInvisible(char32_t c) {
+    return std::any_of(std::begin(invisible), std::end(invisible),
+                       [c](const Range& r) { return c >= r.first && c <= r.last; });
+}
+
 // The length of the UTF-8 character that begins at bytes[at], if it is a
-// whole one and not a control character; 0 otherwise.
+// whole one that shows as itself (not a control or invisible character); 0
+// otherwise.
 std::size_t characterAt(const char* bytes, std::size_t size, std::size_t at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     const unsigned char lead = byte(at);
@@ -68,10 +89,17 @@ std::size_t characterAt(const char* bytes, std::size_t size, std::size_t at) {
     const bool shortest = c >= least[length];
     const bool scalar = c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
     const bool control = c >= 0x80 && c <= 0x9F;  // C1 controls
-    return shortest && scalar && !control ? length : 0;
+    return shortest && scalar && !control && !isInvisible(c) ? length : 0;
 }
 
 }  // namespace
+
+Quote quoteOf(std::string_view text) {
+    Quote q;
+    for (const char c : text)
+        addTo(q, c);
+    return q;
+}
 
 void writeQuoted(std::ostream& out, const Quote& q) {
     static constexpr char hex[] = "0123456789ABCDEF";
@@ -83,9 +111,10 @@ void writeQuoted(std::ostream& out, const Quote& q) {
             at += n;
             continue;
         }
-        // A character cut short at the end of a cut text is left out.
-        if (q.cut && q.size - at < 4 && static_cast<unsigned char>(q.bytes[at]) >= 0xC2) break;
         const auto byte = static_cast<unsigned char>(q.bytes[at]);
+        // A character cut short at the end of a cut text is left out.
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 1;
+        if (q.cut && at + length > q.size) break;
         const char escape[] = {'\\', 'x', hex[byte >> 4u], hex[byte & 0xFu]};
         out.write(escape, sizeof escape);
         ++at;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string_view>
 
 #include "typed.hpp"
 
@@ -26,6 +27,9 @@ struct Refusal {
     Reason reason = Reason::notANumber;
     Quote what;
 };
+
+// A text as a quote: its first bytes.
+Quote quoteOf(std::string_view text);
 
 // The refusal of a number, named by its text.
 inline Refusal refusalOf(Reason reason, const Number& n) { return {reason, n.quote}; }

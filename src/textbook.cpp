@@ -54,9 +54,10 @@ Side sideOf(const Number& n) {
 std::optional<Refusal> notKept(const Number& n) {
     if (n.text.dropped) return refusalOf(Reason::tooManyDigits, n);
     if (n.text.exponentClamped) return refusalOf(Reason::exponentRange, n);
-    if (n.form == Form::repeating && (n.repeating > static_cast<std::int64_t>(DecimalText::maxDigits) ||
-                                      n.places > DecimalText::exponentLimit))
+    if (n.form != Form::repeating) return {};
+    if (n.repeating > static_cast<std::int64_t>(DecimalText::maxDigits))
         return refusalOf(Reason::tooManyDigits, n);
+    if (n.places > DecimalText::exponentLimit) return refusalOf(Reason::exponentRange, n);
     return {};
 }
 
@@ -79,6 +80,7 @@ std::optional<Refusal> buildTextbook(const Typed& f, Exact& out) {
         const Number& whole = f.numbers[0];
         const mpz_class p = magnitudeOf(f.numbers[1].text, 0);
         const mpz_class q = magnitudeOf(f.numbers[2].text, 0);
+        if (q == 0) return refusalOf(Reason::zeroDenominator, f.numbers[2]);
         if (p >= q) {
             Refusal r{Reason::notProper, f.numbers[1].quote};
             addTo(r.what, '/');

@@ -216,7 +216,19 @@ const RefusalCase refusalCases[] = {
     {"NumberAndFraction", {}, "1.5 3/4", {"1.5 3/4"}, "", "'1.5 3/4' is not one fraction"},
     {"MixedWithSignedFraction", {}, "1 -3/4", {"1 -3/4"}, "", "'1 -3/4' is not one fraction"},
     {"MixedNotProper", {}, "1 5/4", {"1 5/4"}, "", "'5/4' is not a proper fraction"},
-    {"MixedOverZero", {}, "1 3/0", {"1 3/0"}, "", "'3/0' is not a proper fraction"},
+    {"MixedOverZero", {}, "1 3/0", {"1 3/0"}, "", "'0' is a zero denominator"},
+    {"RepeatingBeyondTheExponents",
+     {},
+     "0." + std::string(100000, '0') + "(3)",
+     {"0." + std::string(100000, '0') + "(3)", "1"},
+     "",
+     "'0." + std::string(58, '0') + "...' has an exponent beyond 100000"},
+    {"RepeatingTooLong",
+     {},
+     "0.(" + std::string(12001, '3') + ")",
+     {"0.(" + std::string(12001, '3') + ")", "1"},
+     "",
+     "'0.(" + std::string(57, '3') + "...' has too many digits"},
     // A word is shown as it may safely be on a terminal.
     {"ControlCharacters",
      {},
@@ -241,7 +253,7 @@ TEST(Forms, NumberWithoutDenominatorOnTheCommandLine) {
         std::vector<std::string> words;
         std::string unpaired;
     };
-    for (const Case& c : {Case{{"3"}, "3"}, Case{{"1", "2", "3/4", "5", "3/4"}, "5"}, Case{{"abc"}, "abc"}}) {
+    for (const Case& c : {Case{{"3"}, "3"}, Case{{"1", "2", "3/4", "5", "3/4"}, "5"}}) {
         const Transcript t = run(with({"--"}, c.words));
         EXPECT_EQ(t.out, "");
         EXPECT_EQ(t.err, "kelmora: '" + c.unpaired +
@@ -262,12 +274,34 @@ TEST(Forms, NegativeOperandsAreNeverOptions) {
     EXPECT_EQ(option.exitStatus, 2);
 }
 
-// With --answers, a refused pair of words leaves an empty line too.
+// With --answers, a refused pair of words leaves an empty line too. A word
+// that is no number pairs with a number after it, and is otherwise alone:
+// either way it is refused, and the others are answered.
 TEST(Forms, RefusedWordsLeaveAnEmptyAnswer) {
-    const Transcript t = run({"--answers", "1", "2", "abc", "3", "3", "4"});
-    EXPECT_EQ(t.out, "1/2\n\n3/4\n");
-    EXPECT_EQ(t.err, "kelmora: 'abc' is not a number\n");
-    EXPECT_EQ(t.exitStatus, 1);
+    struct Case {
+        std::vector<std::string> words;
+        std::string out;
+        std::string err;
+    };
+    for (const Case& c : {
+             Case{{"1", "2", "abc", "3", "3", "4"}, "1/2\n\n3/4\n", "kelmora: 'abc' is not a number\n"},
+             Case{{"3/4", "abc", "5/6"}, "3/4\n\n5/6\n", "kelmora: 'abc' is not a number\n"},
+             Case{{"abc"}, "\n", "kelmora: 'abc' is not a number\n"},
+             Case{{"", "6/8"}, "\n3/4\n", "kelmora: '' is not a number\n"},
+             Case{{"x", "y"}, "\n", "kelmora: 'x' is not a number\n"},
+         }) {
+        const Transcript t = run(with({"--answers", "--"}, c.words));
+        EXPECT_EQ(t.out, c.out);
+        EXPECT_EQ(t.err, c.err);
+        EXPECT_EQ(t.exitStatus, 1);
+    }
+}
+
+// White space around a word, line ends too, is no part of it, on either side.
+TEST(Forms, WhiteSpaceAroundWordsOnBothSides) {
+    const Transcript t = run({"--answers", "\n3/4", "3/4\n", "\n3", "4\n", " 3\t4 ", "3\n4"});
+    EXPECT_EQ(t.out, "3/4\n3/4\n3/4\n3/4\n3/4\n");
+    EXPECT_EQ(t.exitStatus, 0);
 }
 
 // --answers: one line in, one line out, whatever the lines hold.
@@ -297,6 +331,21 @@ const LinesCase linesCases[] = {
     {"BlankLines", "\n  \n3 4\n\t\n", "\n\n3/4\n\n", "", 0},
     {"LastLineWithoutLineEnd", "3 4\n5", "3/4\n5\n", "", 0},
     {"CrLf", "3 4\r\n\r\n5 10\r\n7\r\n", "3/4\n\n1/2\n7\n", "", 0},
+    // A byte-order mark, as some editors and spreadsheets begin a file with.
+    {"ByteOrderMark",
+     "\xEF\xBB\xBF"
+     "0.5\r\n0.25\r\n",
+     "1/2\n1/4\n", "", 0},
+    {"ByteOrderMarkAlone", "\xEF\xBB\xBF", "", "", 0},
+    {"ByteOrderMarkOnlyAtTheStart",
+     "3 4\n\xEF\xBB\xBF"
+     "1\n",
+     "3/4\n\n", "kelmora: line 2: '\\xEF\\xBB\\xBF1' is not a number\n", 1},
+    // What shows as a blank is named by its bytes: it separates no words.
+    {"NoBreakSpaceNamed",
+     "1\xC2\xA0"
+     "3/4\n",
+     "\n", "kelmora: line 1: '1\\xC2\\xA03/4' is not a number\n", 1},
     {"AColumnOfDecimals", "0.5\n0.25\n-1.75\n", "1/2\n1/4\n-7/4\n", "", 0},
     // A long bad line is one refusal, and the next line is read whole.
     {"LongBadLineThenZeroDenominator", std::string(300, 'x') + "\n3 0\n1 2\n", "\n\n1/2\n",
