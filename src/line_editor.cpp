@@ -270,7 +270,7 @@ LineEditor::~LineEditor() {
         el_set(editor_, EL_EDITMODE, 0);
         el_end(editor_);
     }
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &original);
+    tcsetattr(STDIN_FILENO, TCSANOW, &original);  // at once, not after output held back (Ctrl-S)
     atStop(nullptr);
     restoreHandlers();
     editingKnown = 0;

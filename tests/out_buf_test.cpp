@@ -87,10 +87,15 @@ TEST(Writing, AFailedWaitIsAFailure) {
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
     rlimit none = limit;
     none.rlim_cur = 0;
-    script = Script{{-EAGAIN}};
     char space[8];
     kelmora::OutBuf buf(1, space, sizeof space, false, kelmora::OnFailure::ignore, &fakeWrite);
     std::ostream out(&buf);
+    // The same calls once before, delivered: UndefinedBehaviorSanitizer
+    // checks each kind of call once, and needs a descriptor for that.
+    script = Script{{100}};
+    out << "12" << std::flush;
+    ASSERT_TRUE(out.good());
+    script = Script{{-EAGAIN}};
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
     out << "12" << std::flush;
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
