@@ -423,6 +423,32 @@ Enter numerator: """))
         self.assertTrue(t.shown().endswith(expected[len(on_screen(BANNER)):]), t.shown())
         self.finish()
 
+    def test_a_resize_while_busy_is_acted_on_before_the_next_wait(self):
+        """The window resized while the editor is busy drawing (Ctrl-S holds
+        its output): the line is drawn again at the new width as soon as it
+        can be, before the editor waits for the next key."""
+        t = self.term
+        t.start()
+        long_line = "1" + "0" * 120
+        t.type(long_line)
+        t.wait_for(lambda s: s.endswith(long_line) and t.editing())
+        t.keys("C-s")
+        t.type("0")
+        t.wait_for(lambda s: t.waiting() == "terminal")  # blocked drawing the 0
+        t.tmux("resize-window", "-x", "60", "-y", "40")
+        t.keys("C-q")
+        t.wait_for(lambda s: s.endswith("Enter numerator: " + long_line + "0") and t.editing())
+        t.keys("Home")
+        t.type("2")
+        t.keys("Enter")
+        t.answer(2)
+        t.type("3")
+        t.keys("Enter")
+        t.answer(3)
+        t.wait_for(lambda s: s.endswith("Enter numerator:"))
+        self.assertEqual(t.shown(), on_screen(transcript(["2" + long_line + "0", "3"])))
+        self.finish()
+
     def test_resizing_counts_c1_characters_as_drawn(self):
         """C1 control characters (U+0080 to U+009F), which the editor draws as
         ^X, two columns each, in the line while the window is resized."""
