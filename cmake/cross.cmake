@@ -28,7 +28,14 @@ set(CMAKE_CXX_COMPILER ${triplet}-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE ${multiarch})
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${KELMORA_ARCH})
 
-# Libraries and packages of the target only; programs of the build machine.
+# Where the target's libraries and headers are found: first under the
+# sysroot, if there is one, and under the cross compiler's /usr/<triplet>;
+# then in this machine's directories under the target's multiarch name
+# (/usr/lib/<multiarch>, /usr/include/<multiarch>), where Debian installs
+# another architecture's packages, and in /usr/include, whose headers every
+# architecture shares. This machine's own multiarch directories
+# (/usr/lib/x86_64-linux-gnu) are not searched: CMake looks under the
+# multiarch name given below. Programs run while building are this machine's.
 set(CMAKE_FIND_ROOT_PATH /usr/${triplet} /usr/lib/${multiarch})
 if(KELMORA_SYSROOT)
   list(PREPEND CMAKE_FIND_ROOT_PATH ${KELMORA_SYSROOT})

@@ -11,7 +11,14 @@
 
 namespace kelmora {
 
+namespace {
+void (*undoAtStop)() = nullptr;
+}  // namespace
+
+void atStop(void (*undo)()) { undoAtStop = undo; }
+
 void stop(const char* what, int error) {
+    if (undoAtStop != nullptr) undoAtStop();
     const std::string message = std::string("kelmora: ") + what + " error: " + std::strerror(error) + "\n";
     [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, message.data(), message.size());
     std::_Exit(1);
@@ -19,10 +26,13 @@ void stop(const char* what, int error) {
 
 namespace {
 
-// Waits until fd is ready, for a descriptor set not to block.
-void await(int fd, short events) {
+// Waits until fd is ready, for a descriptor set not to block: 0, or the
+// reason the wait failed.
+int await(int fd, short events) {
     pollfd p{fd, events, 0};
-    ::poll(&p, 1, -1);
+    while (::poll(&p, 1, -1) < 0)
+        if (errno != EINTR) return errno;
+    return 0;
 }
 
 }  // namespace
@@ -42,10 +52,9 @@ bool OutBuf::drain() {
             p += n;
             continue;
         }
-        const int error = n == 0 ? EIO : errno;
-        if (error == EAGAIN || error == EWOULDBLOCK) {
-            await(fd_, POLLOUT);
-        } else if (error != EINTR) {
+        int error = n == 0 ? EIO : errno;
+        if (error == EAGAIN || error == EWOULDBLOCK) error = await(fd_, POLLOUT);
+        if (error != 0 && error != EINTR) {
             if (onFailure_ == OnFailure::stop) stop("write", error);
             failed_ = true;
         }
@@ -106,11 +115,9 @@ InBuf::int_type InBuf::underflow() {
             return traits_type::to_int_type(*gptr());
         }
         if (n == 0) return traits_type::eof();
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            await(fd_, POLLIN);
-        } else if (errno != EINTR) {
-            stop("read", errno);
-        }
+        int error = errno;
+        if (error == EAGAIN || error == EWOULDBLOCK) error = await(fd_, POLLIN);
+        if (error != 0 && error != EINTR) stop("read", error);
     }
 }
 

@@ -16,6 +16,10 @@ namespace kelmora {
 // failure must not pass for success.
 [[noreturn]] void stop(const char* what, int error);
 
+// What stop() puts right before the program exits (the terminal's settings,
+// which the line editor changed); nullptr for nothing.
+void atStop(void (*undo)());
+
 // What a stream does when the system refuses a write or a read.
 enum class OnFailure {
     stop,    // say so on standard error ("kelmora: write error: ...") and exit with status 1

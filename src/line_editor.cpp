@@ -1,7 +1,7 @@
 #include "line_editor.hpp"
 
 #include <signal.h>
-#include <sys/ioctl.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,10 +9,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <cwchar>
 #include <cwctype>
 #include <iterator>
 #include <string>
+
+#include "keys.hpp"
 
 namespace kelmora {
 namespace {
@@ -21,33 +24,65 @@ namespace {
 constexpr int historySize = 500;
 constexpr std::size_t longestRemembered = 1024;  // characters
 
-// The keys beyond libedit's emacs defaults that a person expects of a
-// terminal line: Ctrl-U and Ctrl-W erase back to the start of the line and
-// of the word, and Home, End and Delete as the usual terminals send them.
+// How long the rest of a key's escape sequence may take to arrive: the
+// terminal sends a key's sequence at once, so an escape that nothing follows
+// this soon is the Escape key alone. Within a sequence, and in a paste, whose
+// text the terminal may send in parts, longer.
+constexpr int escapeWait = 300;  // milliseconds
+constexpr int sequenceWait = 2000;
+
+// What the keys read whole mean, handed to libedit as sequences of its own:
+// an escape and a letter, which nothing typed can be (every escape typed is
+// read here as the start of a key).
+struct Binding {
+    keys::Edit edit;
+    const wchar_t* key;
+    const wchar_t* action;
+};
+constexpr Binding bindings[] = {
+    {keys::Edit::left, L"\033a", L"ed-prev-char"},
+    {keys::Edit::right, L"\033b", L"ed-next-char"},
+    {keys::Edit::up, L"\033c", L"ed-prev-history"},
+    {keys::Edit::down, L"\033d", L"ed-next-history"},
+    {keys::Edit::home, L"\033e", L"ed-move-to-beg"},
+    {keys::Edit::end, L"\033f", L"ed-move-to-end"},
+    {keys::Edit::deleteNext, L"\033g", L"ed-delete-next-char"},
+    {keys::Edit::wordLeft, L"\033h", L"ed-prev-word"},
+    {keys::Edit::wordRight, L"\033i", L"em-next-word"},
+    {keys::Edit::deleteWordBefore, L"\033j", L"ed-delete-prev-word"},
+    {keys::Edit::deleteWordAfter, L"\033k", L"em-delete-next-word"},
+};
+constexpr const wchar_t* literalKey = L"\033l";  // the next pasted control character, as text
+
+// Control keys beyond libedit's emacs defaults: Ctrl-U and Ctrl-W erase back
+// to the start of the line and of the word, as a terminal's own line does;
+// Tab is text.
 struct Key {
     const wchar_t* keys;
     const wchar_t* action;
 };
-constexpr Key keys[] = {
-    {L"^U", L"vi-kill-line-prev"},   {L"^W", L"ed-delete-prev-word"},      {L"\033[1~", L"ed-move-to-beg"},
-    {L"\033[7~", L"ed-move-to-beg"}, {L"\033[H", L"ed-move-to-beg"},       {L"\033OH", L"ed-move-to-beg"},
-    {L"\033[4~", L"ed-move-to-end"}, {L"\033[8~", L"ed-move-to-end"},      {L"\033[F", L"ed-move-to-end"},
-    {L"\033OF", L"ed-move-to-end"},  {L"\033[3~", L"ed-delete-next-char"},
+constexpr Key controlKeys[] = {
+    {L"^U", L"vi-kill-line-prev"},
+    {L"^W", L"ed-delete-prev-word"},
+    {L"^I", L"ed-insert"},
 };
 
 // A byte that begins no character in the terminal's encoding (a Latin-1 é, a
 // lone 0xFF) goes through the editor as a code point no character decodes
-// to, a lone low surrogate, and comes out of it as the byte again.
+// to, a lone low surrogate, and comes out of it as the byte again; so does a
+// NUL, which libedit cannot hold as itself.
 constexpr wchar_t escapeBase = 0xDC00;
 wchar_t escaped(unsigned char byte) { return static_cast<wchar_t>(escapeBase + byte); }
-bool isEscaped(wchar_t c) { return c >= escapeBase + 0x80 && c <= escapeBase + 0xFF; }
+bool isEscaped(wchar_t c) { return c == escapeBase || (c >= escapeBase + 0x80 && c <= escapeBase + 0xFF); }
 
-// The columns a character takes on the screen as the editor shows it: a
-// control character as ^X, one it cannot print as \U+XXXX.
-int columnsOf(wchar_t c) {
-    if (c < 0x20 || c == 0x7F) return 2;
-    if (std::iswprint(static_cast<wint_t>(c)) == 0) return c > 0xFFFF ? 8 : 7;
-    return std::max(wcwidth(c), 0);
+bool isControl(wchar_t c) { return c < 0x20 || c == 0x7F; }
+
+// The columns a character takes as libedit draws it: a control character,
+// C1 ones included, as ^X; one it cannot print as \U+XXXX.
+int visualWidth(wchar_t c) {
+    if (c < 0x100 && std::iswcntrl(static_cast<wint_t>(c)) != 0) return 2;
+    if (std::iswprint(static_cast<wint_t>(c)) != 0) return std::max(wcwidth(c), 0);
+    return c > 0xFFFF ? 8 : 7;
 }
 
 // Ctrl-D: on an empty line the end of the input, silently, as a terminal's
@@ -61,25 +96,26 @@ unsigned char endOrDelete(EditLine* editor, wint_t) {
     return CC_REFRESH;
 }
 
-// Signals while a line is edited. The editor holds the terminal in settings
-// of its own (no echo, a key at a time); a signal that ends or stops the
-// program gives the terminal its settings back first and then takes its
-// usual course, on this process alone. A signal that continues the program
-// or resizes its window makes the editor draw the line again.
+// Signals, from the editor's start to its end. The editor holds the terminal
+// in settings of its own; a signal that ends or stops the program gives the
+// terminal its settings back first and then takes its usual course, on this
+// process alone. A continued program takes the editor's settings back (a
+// shell may have put its own in place, or SIGSTOP stopped it without a word)
+// and draws the line again; a resized window has the line drawn again at the
+// new width.
 termios original;  // the terminal's settings as the program found them
+termios editing;   // the editor's
+volatile std::sig_atomic_t editingKnown = 0;
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t resized = 0;
 
-void setAction(int signo, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    sigaction(signo, &action, nullptr);
-}
+void restoreTerminal() { tcsetattr(STDIN_FILENO, TCSANOW, &original); }
+
+void setAction(int signo, void (*handler)(int));
 
 void onEnd(int signo) {
     const int saved = errno;
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &original);
+    restoreTerminal();
     setAction(signo, SIG_DFL);
     // To this process alone; blocked until this handler returns, then it ends
     // the program.
@@ -89,9 +125,9 @@ void onEnd(int signo) {
 
 void onStop(int signo) {
     const int saved = errno;
-    termios editing;
-    const bool known = tcgetattr(STDIN_FILENO, &editing) == 0;
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &original);
+    termios before;
+    const bool known = tcgetattr(STDIN_FILENO, &before) == 0;
+    restoreTerminal();
     setAction(signo, SIG_DFL);
     sigset_t pending;
     sigemptyset(&pending);
@@ -100,12 +136,24 @@ void onStop(int signo) {
     sigprocmask(SIG_UNBLOCK, &pending, nullptr);  // the program stops here, until it is continued
     sigprocmask(SIG_BLOCK, &pending, nullptr);
     setAction(signo, &onStop);
-    if (known) tcsetattr(STDIN_FILENO, TCSADRAIN, &editing);
+    if (known) tcsetattr(STDIN_FILENO, TCSANOW, &before);
     continued = 1;
     errno = saved;
 }
 
-void onContinue(int) { continued = 1; }
+// In the foreground again, and the terminal echoing and collecting lines
+// again: someone else (a shell) had it while the program was stopped.
+void onContinue(int) {
+    const int saved = errno;
+    termios now;
+    if (editingKnown != 0 && tcgetpgrp(STDIN_FILENO) == getpgrp() && tcgetattr(STDIN_FILENO, &now) == 0 &&
+        (now.c_lflag & static_cast<tcflag_t>(ICANON | ECHO)) != 0) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &editing);
+        continued = 1;
+    }
+    errno = saved;
+}
+
 void onResize(int) { resized = 1; }
 
 struct Handled {
@@ -116,48 +164,73 @@ constexpr Handled handled[] = {
     {SIGINT, &onEnd},   {SIGQUIT, &onEnd},      {SIGHUP, &onEnd},      {SIGTERM, &onEnd},
     {SIGTSTP, &onStop}, {SIGCONT, &onContinue}, {SIGWINCH, &onResize},
 };
+struct sigaction found[std::size(handled)];  // the dispositions found, put back at the end
+bool installed[std::size(handled)] = {};
 
-// The handlers above, in place while one line is edited; the dispositions
-// found are put back afterwards. A signal that was ignored stays ignored. No
-// handler restarts a read, so a signal wakes the editor's wait for a key.
-class EditingSignals {
+sigset_t handledSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const Handled& h : handled)
+        sigaddset(&set, h.signo);
+    return set;
+}
+
+// Every handler restarts what it interrupts (a write, a change of the
+// terminal's settings); the wait for a key is woken all the same (pselect).
+void setAction(int signo, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_mask = handledSet();
+    action.sa_flags = SA_RESTART;
+    sigaction(signo, &action, nullptr);
+}
+
+// A signal that was ignored stays ignored.
+void installHandlers() {
+    for (std::size_t i = 0; i < std::size(handled); ++i) {
+        sigaction(handled[i].signo, nullptr, &found[i]);
+        installed[i] = found[i].sa_handler != SIG_IGN;  // NOLINT(cppcoreguidelines-pro-type-union-access)
+        if (installed[i]) setAction(handled[i].signo, handled[i].handler);
+    }
+}
+
+void restoreHandlers() {
+    for (std::size_t i = 0; i < std::size(handled); ++i)
+        if (installed[i]) sigaction(handled[i].signo, &found[i], nullptr);
+}
+
+// The handlers kept out while the editor's state changes under them.
+class Blocked {
 public:
-    EditingSignals() {
-        struct sigaction action {};
-        sigemptyset(&action.sa_mask);
-        for (const Handled& h : handled)
-            sigaddset(&action.sa_mask, h.signo);
-        for (std::size_t i = 0; i < std::size(handled); ++i) {
-            sigaction(handled[i].signo, nullptr, &saved_[i]);
-            installed_[i] =
-                saved_[i].sa_handler != SIG_IGN;  // NOLINT(cppcoreguidelines-pro-type-union-access)
-            action.sa_handler = handled[i].handler;
-            if (installed_[i]) sigaction(handled[i].signo, &action, nullptr);
-        }
-    }
-    ~EditingSignals() {
-        for (std::size_t i = 0; i < std::size(handled); ++i)
-            if (installed_[i]) sigaction(handled[i].signo, &saved_[i], nullptr);
-    }
-    EditingSignals(const EditingSignals&) = delete;
-    EditingSignals& operator=(const EditingSignals&) = delete;
+    explicit Blocked(const sigset_t& set) { sigprocmask(SIG_BLOCK, &set, &previous_); }
+    ~Blocked() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    Blocked(const Blocked&) = delete;
+    Blocked& operator=(const Blocked&) = delete;
+    const sigset_t& previous() const { return previous_; }
 
 private:
-    struct sigaction saved_[std::size(handled)]{};
-    bool installed_[std::size(handled)] = {};
+    sigset_t previous_;
 };
 
 }  // namespace
 
 LineEditor::LineEditor(OutBuf& out) : out_(out) {
     if (tcgetattr(STDIN_FILENO, &original) != 0) return;
+    installHandlers();
+    atStop(&restoreTerminal);
+    holding_ = true;
     editor_ = el_init("kelmora", stdin, stdout, stderr);
     if (editor_ == nullptr) return;
     el_set(editor_, EL_CLIENTDATA, this);
     el_set(editor_, EL_PROMPT, &LineEditor::prompt);
     el_set(editor_, EL_EDITOR, "emacs");
     el_wset(editor_, EL_GETCFN, &LineEditor::readChar);
-    for (const Key& k : keys)
+    // The settings libedit puts back after each line are its editing ones too:
+    // between lines the terminal neither echoes what arrives nor collects it
+    // into lines, and the editor shows it when it reads it.
+    el_wset(editor_, EL_SETTY, L"-x", L"-icanon", L"-echo", L"-echok", L"-echonl", L"-iexten", L"+inlcr",
+            nullptr);
+    for (const Key& k : controlKeys)
         el_wset(editor_, EL_BIND, k.keys, k.action, nullptr);
     // Every character from 0x80 to 0xFF is text: emacs mode would take those
     // below 0xA0 (and any the locale does not call printable) as Meta keys.
@@ -170,6 +243,14 @@ LineEditor::LineEditor(OutBuf& out) : out_(out) {
     el_wset(editor_, EL_ADDFN, L"kelmora-end-or-delete", L"End of input on an empty line, else delete",
             &endOrDelete);
     el_wset(editor_, EL_BIND, L"^D", L"kelmora-end-or-delete", nullptr);
+    el_wset(editor_, EL_ADDFN, L"kelmora-quoted-insert", L"The next character typed, as text",
+            &LineEditor::quotedInsert);
+    el_wset(editor_, EL_BIND, L"^V", L"kelmora-quoted-insert", nullptr);
+    el_wset(editor_, EL_ADDFN, L"kelmora-insert-literal", L"A pasted control character, as text",
+            &LineEditor::insertLiteral);
+    el_wset(editor_, EL_BIND, literalKey, L"kelmora-insert-literal", nullptr);
+    for (const Binding& b : bindings)
+        el_wset(editor_, EL_BIND, b.key, b.action, nullptr);
     history_ = history_winit();
     if (history_ != nullptr) {
         HistEventW event;
@@ -180,95 +261,303 @@ LineEditor::LineEditor(OutBuf& out) : out_(out) {
 }
 
 LineEditor::~LineEditor() {
+    if (!holding_) return;
+    const Blocked blocked(handledSet());
     if (history_ != nullptr) history_wend(history_);
-    if (editor_ != nullptr) el_end(editor_);
+    if (editor_ != nullptr) {
+        // The terminal's settings are put back below, without libedit's
+        // flush of what was typed ahead: that stays for whoever reads next.
+        el_set(editor_, EL_EDITMODE, 0);
+        el_end(editor_);
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &original);  // at once, not after output held back (Ctrl-S)
+    atStop(nullptr);
+    restoreHandlers();
+    editingKnown = 0;
 }
 
-char* LineEditor::prompt(EditLine* editor) {
+LineEditor& LineEditor::of(EditLine* editor) {
     void* self = nullptr;
     el_get(editor, EL_CLIENTDATA, &self);
-    return static_cast<LineEditor*>(self)->prompt_.data();
+    return *static_cast<LineEditor*>(self);
 }
 
-int LineEditor::readChar(EditLine* editor, wchar_t* c) {
-    void* self = nullptr;
-    el_get(editor, EL_CLIENTDATA, &self);
-    return static_cast<LineEditor*>(self)->nextChar(*c);
+char* LineEditor::prompt(EditLine* editor) { return of(editor).prompt_.data(); }
+
+int LineEditor::readChar(EditLine* editor, wchar_t* c) { return of(editor).nextKey(*c); }
+
+// Ctrl-V: the next character typed goes into the line as it is, as with the
+// terminal's own Ctrl-V: Ctrl-C, Ctrl-S, Enter and NUL included.
+unsigned char LineEditor::quotedInsert(EditLine* editor, wint_t) {
+    LineEditor& self = of(editor);
+    termios quoting = editing;
+    quoting.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    quoting.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | INLCR | ICRNL);
+    const bool known = self.editingKnown_;
+    if (known) tcsetattr(STDIN_FILENO, TCSANOW, &quoting);
+    wchar_t c = 0;
+    const int read = self.nextChar(c, -1);
+    if (known) tcsetattr(STDIN_FILENO, TCSANOW, &editing);
+    if (read != 1) return CC_EOF;
+    self.insert(c);
+    return CC_REFRESH;
+}
+
+unsigned char LineEditor::insertLiteral(EditLine* editor, wint_t) {
+    LineEditor& self = of(editor);
+    if (self.literals_.empty()) return CC_ERROR;
+    self.insert(self.literals_.front());
+    self.literals_.erase(0, 1);
+    return CC_REFRESH;
+}
+
+void LineEditor::insert(wchar_t c) {
+    const wchar_t text[] = {c == L'\0' ? escaped(0) : c, L'\0'};
+    el_winsertstr(editor_, text);
+}
+
+void LineEditor::literal(wchar_t c) {
+    if (isControl(c)) {
+        literals_ += c;
+        queue_ += literalKey;
+    } else {
+        queue_ += c;
+    }
+}
+
+// The next key, as libedit is to read it: a character typed; for a key sent
+// as an escape sequence, read whole, the editor's own sequence for what it
+// does, or nothing; in a bracketed paste, every character as text (a line end
+// still ends the line). 1 for a character, 0 at the end of the input, -1 on an
+// error.
+int LineEditor::nextKey(wchar_t& c) {
+    for (;;) {
+        if (!queue_.empty()) {
+            c = queue_.front();
+            queue_.erase(0, 1);
+            return 1;
+        }
+        const int read = nextChar(c, -1);
+        if (read != 1) return read;
+        if (c == keys::escape) {
+            std::wstring sequence(1, c);
+            keys::Meaning meaning;
+            if (readSequence(sequence, meaning) < 0) return -1;
+            take(sequence, meaning);
+        } else if (pasting_ && isControl(c) && c != L'\r' && c != L'\n' && c != L'\t') {
+            literal(c);
+        } else {
+            return 1;
+        }
+    }
+}
+
+// The rest of a key's escape sequence, after its escape: read until it is
+// whole, or until nothing more comes in time; a character that cannot
+// continue it is read again as the next key. 1, or -1 on an error.
+int LineEditor::readSequence(std::wstring& sequence, keys::Meaning& meaning) {
+    keys::Progress progress = keys::Progress::more;
+    while (progress == keys::Progress::more) {
+        wchar_t next = 0;
+        const int read = nextChar(next, sequence.size() == 1 && !pasting_ ? escapeWait : sequenceWait);
+        if (read == -1) return -1;
+        if (read != 1) break;  // nothing more in time, or the end of the input: the key is what came
+        sequence += next;
+        progress = keys::progress(sequence);
+        if (progress == keys::Progress::broken) {
+            sequence.pop_back();
+            again_ = next;
+            hasAgain_ = true;
+        }
+    }
+    meaning = progress == keys::Progress::complete ? keys::meaning(sequence) : keys::Meaning{};
+    return 1;
+}
+
+// What a key read whole does: in a paste, its characters are text (but for
+// the paste's end marker); otherwise its editing job, handed to libedit.
+void LineEditor::take(const std::wstring& sequence, const keys::Meaning& meaning) {
+    if (pasting_) {
+        if (meaning.edit == keys::Edit::pasteEnd) {
+            pasting_ = false;
+            return;
+        }
+        for (const wchar_t s : sequence)
+            literal(s);
+        return;
+    }
+    switch (meaning.edit) {
+        case keys::Edit::none:
+        case keys::Edit::pasteEnd:
+            return;
+        case keys::Edit::pasteStart:
+            pasting_ = true;
+            return;
+        case keys::Edit::enter:
+            queue_ += L'\r';
+            return;
+        case keys::Edit::text:
+            queue_ += meaning.text;
+            return;
+        default:
+            for (const Binding& b : bindings)
+                if (b.edit == meaning.edit) queue_ += b.key;
+            return;
+    }
 }
 
 // The next character typed, a byte at a time from the terminal: the bytes of
 // a character in the locale's encoding, or one byte that begins none,
-// escaped. 1 for a character, 0 at the end of the input, -1 on an error.
-int LineEditor::nextChar(wchar_t& c) {
+// escaped. 1 for a character, 0 at the end of the input, -1 on an error, -2
+// when nothing came within waitMs milliseconds (-1 to wait as long as it
+// takes).
+int LineEditor::nextChar(wchar_t& c, int waitMs) {
+    if (hasAgain_) {
+        hasAgain_ = false;
+        c = again_;
+        return 1;
+    }
     for (;;) {
-        if (pendingCount_ > 0) {
-            std::mbstate_t state{};
-            wchar_t decoded = 0;
-            const std::size_t n =
-                std::mbrtowc(&decoded, reinterpret_cast<const char*>(pending_),  // NOLINT: bytes as chars
-                             pendingCount_, &state);
-            const bool incomplete = n == static_cast<std::size_t>(-2);
-            if (!incomplete || inputEnded_ || pendingCount_ == sizeof pending_) {
-                std::size_t used = 1;
-                if (incomplete || n == static_cast<std::size_t>(-1)) {
-                    decoded = escaped(pending_[0]);
-                } else if (n > 0) {
-                    used = n;
-                }
-                pendingCount_ -= used;
-                for (std::size_t i = 0; i < pendingCount_; ++i)
-                    pending_[i] = pending_[i + used];
-                c = decoded;
-                return 1;
-            }
-        }
+        if (decoded(c)) return 1;
         if (inputEnded_) return 0;
+        const int waited = awaitInput(waitMs);
+        if (waited < 0) {
+            readError_ = errno;
+            return -1;
+        }
+        if (waited == 0) return -2;
         const ssize_t n = ::read(STDIN_FILENO, pending_ + pendingCount_, 1);
         if (n == 1) {
             ++pendingCount_;
         } else if (n == 0) {
             inputEnded_ = true;
-        } else if (errno == EINTR) {
-            catchUp();
-        } else {
+        } else if (errno != EINTR && errno != EAGAIN) {
+            readError_ = errno;
             return -1;
         }
     }
 }
 
-// After the window's width changed: the cursor back at the start of the
-// prompt, and the screen cleared from there. The terminal has rewrapped the
-// rows the prompt and the line take to the new width, as terminals do (tmux,
-// VTE, kitty, konsole): the cursor's row among them follows from the new
-// width and the columns before it.
-void LineEditor::toLineStart() {
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return;
+// The bytes read so far as a character, taken from them, if they make one:
+// a character of the locale's encoding, or an escaped byte that begins none
+// (or an incomplete one at the end of the input).
+bool LineEditor::decoded(wchar_t& c) {
+    if (pendingCount_ == 0) return false;
+    std::mbstate_t state{};
+    wchar_t decoded = 0;
+    const std::size_t n =
+        std::mbrtowc(&decoded, reinterpret_cast<const char*>(pending_),  // NOLINT: bytes as chars
+                     pendingCount_, &state);
+    const bool incomplete = n == static_cast<std::size_t>(-2);
+    if (incomplete && !inputEnded_ && pendingCount_ < sizeof pending_) return false;
+    std::size_t used = 1;
+    if (incomplete || n == static_cast<std::size_t>(-1)) {
+        decoded = escaped(pending_[0]);
+    } else if (n > 0) {
+        used = n;
+    }
+    pendingCount_ -= used;
+    for (std::size_t i = 0; i < pendingCount_; ++i)
+        pending_[i] = pending_[i + used];
+    c = decoded;
+    return true;
+}
+
+// Waits until a byte can be read: 1 then, 0 when waitMs milliseconds passed
+// first (-1: no limit), -1 on an error. A resize or a continue that came
+// before, or comes during the wait, is acted on first: the signals are let
+// in only within the wait itself (pselect), so none comes between the look
+// and the wait.
+int LineEditor::awaitInput(int waitMs) {
+    sigset_t wake;
+    sigemptyset(&wake);
+    sigaddset(&wake, SIGWINCH);
+    sigaddset(&wake, SIGCONT);
+    const Blocked blocked(wake);
+    sigset_t during = blocked.previous();
+    sigdelset(&during, SIGWINCH);
+    sigdelset(&during, SIGCONT);
+    if (!editingKnown_) noteEditing();
+    for (;;) {
+        catchUp();
+        fd_set input;
+        FD_ZERO(&input);
+        FD_SET(STDIN_FILENO, &input);
+        timespec limit{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
+        const int n =
+            pselect(STDIN_FILENO + 1, &input, nullptr, nullptr, waitMs < 0 ? nullptr : &limit, &during);
+        if (n >= 0) return n > 0 ? 1 : 0;
+        if (errno != EINTR) return -1;
+    }
+}
+
+// The settings libedit has just put in place for reading, for a continued
+// program to put back.
+void LineEditor::noteEditing() {
+    const Blocked all(handledSet());
+    editingKnown_ = tcgetattr(STDIN_FILENO, &editing) == 0;
+    editingKnown = editingKnown_ ? 1 : 0;
+}
+
+// After a resize: the cursor back at the start of the prompt, and the screen
+// cleared from there. The terminal has rewrapped the rows the prompt and the
+// line take to the new width, as terminals do (tmux, VTE, kitty, konsole):
+// the cursor's row among them follows from the cells before it, counted as
+// libedit laid them out at the old width.
+void LineEditor::toLineStart(int oldWidth) {
+    int newWidth = 0;
+    el_get(editor_, EL_GETTC, "co", &newWidth);
+    if (oldWidth <= 0 || newWidth <= 0) return;
+    const auto width = static_cast<std::size_t>(oldWidth);
+    std::size_t row = 0;
+    std::size_t column = 0;
+    const auto advance = [&](std::size_t columns) {
+        column += columns;
+        if (column >= width) {
+            column -= width;
+            ++row;
+        }
+    };
+    for (std::size_t i = 0; i < prompt_.size(); ++i)
+        advance(1);
     const LineInfoW* line = el_wline(editor_);
-    std::size_t before = prompt_.size();
-    for (const wchar_t* c = line->buffer; c < line->cursor; ++c)
-        before += static_cast<std::size_t>(columnsOf(*c));
-    const std::size_t rows = before / size.ws_col;
+    for (const wchar_t* c = line->buffer; c < line->cursor; ++c) {
+        if (*c == L'\t') {
+            advance((column | 7U) + 1 - column);  // to the next tab stop
+        } else if (*c == L'\n') {
+            column = 0;
+            ++row;
+        } else {
+            if (wcwidth(*c) > 1 && column + static_cast<std::size_t>(wcwidth(*c)) > width) {
+                column = 0;  // a wide character that did not fit, moved to the next row
+                ++row;
+            }
+            advance(static_cast<std::size_t>(visualWidth(*c)));
+        }
+    }
+    const std::size_t rows = (row * width + column) / static_cast<std::size_t>(newWidth);
     std::fputc('\r', stdout);
     if (rows > 0) std::fprintf(stdout, "\033[%zuA", rows);
     std::fputs("\033[J", stdout);
 }
 
-// After a signal woke the wait for a key: the window's new size taken, and
-// the prompt and the line drawn again after a resize or a stop.
+// Before each wait for a key: after a continue, the size read again and the
+// prompt and the line drawn again where the cursor is (a shell has written
+// its lines); after a resize, the line drawn again in place at the new width.
 void LineEditor::catchUp() {
-    bool redraw = false;
-    if (resized != 0) {
-        resized = 0;
-        el_resize(editor_);
-        toLineStart();
-        redraw = true;
-    }
     if (continued != 0) {
         continued = 0;
-        redraw = true;
+        resized = 0;
+        el_resize(editor_);
+        el_wset(editor_, EL_REFRESH);
+    } else if (resized != 0) {
+        resized = 0;
+        int oldWidth = 0;
+        el_get(editor_, EL_GETTC, "co", &oldWidth);
+        el_resize(editor_);
+        toLineStart(oldWidth);
+        el_wset(editor_, EL_REFRESH);
     }
-    if (redraw) el_wset(editor_, EL_REFRESH);
 }
 
 void LineEditor::remember(const wchar_t* line, std::size_t size) {
@@ -284,23 +573,22 @@ void LineEditor::remember(const wchar_t* line, std::size_t size) {
 
 LineEditor::int_type LineEditor::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (editor_ == nullptr) return traits_type::eof();
     // The prompt leaves the output for the editor; whatever came before
     // it goes out first.
     out_.takeLine(prompt_);
     if (out_.pubsync() != 0) return traits_type::eof();
     int count = 0;
-    const wchar_t* line = nullptr;
     {
-        continued = 0;
+        const Blocked blocked(handledSet());
+        continued = 0;  // libedit reads the size and draws the prompt anew
         resized = 0;
-        const EditingSignals signals;
-        line = el_wgets(editor_, &count);
     }
-    if (count < 0) {
-        const int error = errno;
-        el_end(editor_);
-        editor_ = nullptr;
-        stop("read", error);
+    editingKnown_ = false;
+    const wchar_t* line = el_wgets(editor_, &count);
+    if (count < 0 || readError_ != 0) {
+        const int error = readError_ != 0 ? readError_ : errno;
+        stop("read", error);  // the terminal's settings are put back first
     }
     if (line == nullptr || count == 0) return traits_type::eof();
     remember(line, static_cast<std::size_t>(count));

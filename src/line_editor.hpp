@@ -1,6 +1,7 @@
 // Standard input on a terminal, read a line at a time through libedit: the
 // line can be edited before it is sent, and earlier lines recalled. Every
-// byte typed reaches the reader as it would through a pipe.
+// byte typed or pasted reaches the reader as it would through a pipe, and
+// every key that is not text does its editing job or nothing.
 #pragma once
 
 #include <climits>
@@ -11,14 +12,18 @@
 #include <histedit.h>
 
 #include "console.hpp"
+#include "keys.hpp"
 
 namespace kelmora {
 
 // A line-edited standard input, for a terminal that editableConsole() accepts
 // (its encoding UTF-8). The prompt is the text written to `out` since its last
 // line end, which the editor draws (and redraws) in front of the line instead
-// of `out`. The terminal's settings are its own again between lines and
-// whenever a signal ends or stops the program while it edits; the signal then
+// of `out`. From its start to its end the editor keeps the terminal in its
+// own settings (no echo, a key at a time), so that what is typed ahead or
+// pasted shows once, when its line is read. The terminal gets its settings
+// back when the editor ends, when the program stops with a read or write
+// error, and whenever a signal ends or stops the program; the signal then
 // acts on this process alone, as it would have without the editor.
 class LineEditor : public std::streambuf {
 public:
@@ -34,20 +39,39 @@ protected:
     int_type underflow() override;
 
 private:
+    static LineEditor& of(EditLine* editor);
     static char* prompt(EditLine* editor);
     static int readChar(EditLine* editor, wchar_t* c);
-    int nextChar(wchar_t& c);
+    static unsigned char quotedInsert(EditLine* editor, wint_t);
+    static unsigned char insertLiteral(EditLine* editor, wint_t);
+    int nextKey(wchar_t& c);
+    int readSequence(std::wstring& sequence, keys::Meaning& meaning);
+    void take(const std::wstring& sequence, const keys::Meaning& meaning);
+    int nextChar(wchar_t& c, int waitMs);
+    bool decoded(wchar_t& c);
+    int awaitInput(int waitMs);
+    void noteEditing();
+    void insert(wchar_t c);
+    void literal(wchar_t c);
     void catchUp();
-    void toLineStart();
+    void toLineStart(int oldWidth);
     void remember(const wchar_t* line, std::size_t size);
 
     OutBuf& out_;
+    bool holding_ = false;  // the terminal is in the editor's settings
     EditLine* editor_ = nullptr;
     HistoryW* history_ = nullptr;
     std::string prompt_;
     std::string line_;                   // the line edited, as the bytes typed
     unsigned char pending_[MB_LEN_MAX];  // bytes read, not yet a character
     std::size_t pendingCount_ = 0;
+    wchar_t again_ = 0;  // a character read past the end of a key, to be read again
+    bool hasAgain_ = false;
+    std::wstring queue_;     // what a key means, for the editor to read
+    std::wstring literals_;  // control characters pasted, to be inserted as text
+    bool pasting_ = false;   // between the markers of a bracketed paste
+    bool editingKnown_ = false;
+    int readError_ = 0;
     bool inputEnded_ = false;
 };
 

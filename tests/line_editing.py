@@ -8,7 +8,9 @@ line editing may change how a line is typed, never what the screen ends up
 showing. Usage: line_editing.py [EMULATOR ARGS...] PROGRAM
 """
 import os
+import random
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -29,14 +31,15 @@ DUMB = {"TERM": "dumb"}
 BANNER = ""  # the program's --version and an empty line, read when the tests start
 
 
-def transcript(lines):
+def transcript(lines, args=()):
     """What a terminal shows when `lines` are typed, each line blank or
-    numbers separated by blanks: the program's output through a pipe, with
-    each line echoed where the program waits for it. A prompt waits for a new
-    line once the last one is used up, and a blank line leaves it waiting."""
+    numbers separated by blanks or tabs: the program's output through a pipe,
+    with each line echoed where the program waits for it. A prompt waits for a
+    new line once the last one is used up, and a blank line leaves it
+    waiting."""
     lines = list(lines)
     given = "".join(line + "\n" for line in lines)
-    out = subprocess.run(COMMAND, input=given.encode(), stdout=subprocess.PIPE,
+    out = subprocess.run([*COMMAND, *args], input=given.encode(), stdout=subprocess.PIPE,
                          stderr=subprocess.STDOUT, check=True).stdout.decode()
     shown = []
     unread = []  # the numbers still on the current line
@@ -55,12 +58,14 @@ def transcript(lines):
 
 
 class Terminal:
-    """A shell in a tmux session of its own, 100 columns by 40 lines."""
+    """A shell in a tmux session of its own, 100 columns by 40 lines, which
+    keeps 100,000 lines that scrolled off."""
 
     def __init__(self):
         self.socket = f"kelmora-test-{os.getpid()}-{time.monotonic_ns()}"
         self.dir = tempfile.mkdtemp()
-        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", "100", "-y", "40",
+        self.tmux("-f", "/dev/null", "start-server", ";", "set-option", "-g", "history-limit", "100000", ";",
+                  "new-session", "-d", "-x", "100", "-y", "40",
                   "env", "PS1=$ ", "bash", "--norc", "--noprofile", "-i")
         self.wait_for(lambda s: s.rstrip().endswith("$"))
         self.settings = self.stty()
@@ -111,15 +116,26 @@ class Terminal:
         with open(path) as f:
             return f.read().strip()
 
-    def start(self, *args, env=None, redirect=""):
+    def start(self, *args, env=None, redirect="", before="", wait=True):
         """Starts the program with the terminal type and locale in `env` (by
-        default a terminal the editor works on, in a UTF-8 locale), and waits
-        for its first prompt."""
+        default a terminal the editor works on, in a UTF-8 locale), after the
+        shell command `before`, and waits for its first prompt."""
         settings = {**EDITING, **(env or {})}
         self.command_line = " ".join(["env", *(f"{k}={v}" for k, v in settings.items()), *COMMAND, *args])
-        self.type(self.command_line + redirect)
+        self.type(before + self.command_line + redirect)
         self.keys("Enter")
-        self.wait_for(lambda s: s.rstrip().endswith("Enter numerator:"))
+        if wait:
+            self.wait_for(lambda s: s.rstrip().endswith("Enter numerator:"))
+
+    def paste(self, text, bracketed=False):
+        """Pastes these bytes as a terminal does (each line end as a carriage
+        return), with the markers of bracketed paste around them where the
+        program's terminal has that mode on."""
+        path = os.path.join(self.dir, "paste")
+        with open(path, "wb") as f:
+            f.write(text)
+        self.tmux("load-buffer", "-b", "kelmora", path)
+        self.tmux("paste-buffer", "-d", "-b", "kelmora", *(["-p"] if bracketed else []))
 
     def send(self, data):
         """Types these bytes, whatever they are, as a terminal sends them."""
@@ -171,16 +187,32 @@ class Terminal:
         """The cursor's line, counted from the top of the pane's history."""
         return int(self.tmux("display-message", "-p", "#{e|+:#{history_size},#{cursor_y}}"))
 
-    def editing(self):
-        """Whether the program waits for a key in the line editor: the
-        terminal out of canonical mode and the program asleep reading."""
+    def settings_now(self):
+        """The pane's terminal settings (termios), read from outside."""
         fd = os.open(self.tmux("display-message", "-p", "#{pane_tty}").strip(), os.O_RDONLY | os.O_NOCTTY)
         try:
-            raw = not termios.tcgetattr(fd)[3] & termios.ICANON
+            return termios.tcgetattr(fd)
         finally:
             os.close(fd)
-        with open(f"/proc/{self.program()}/wchan") as f:
-            return raw and f.read() == "wait_woken"
+
+    def waiting(self, pid=None):
+        """How the program waits for input, if it does: "editor" when the
+        line editor waits for a key (in pselect), "terminal" when it waits
+        for the terminal's own line (in read), else None."""
+        try:
+            with open(f"/proc/{pid or self.program()}/wchan") as f:
+                wchan = f.read()
+        except (FileNotFoundError, ProcessLookupError):
+            return None
+        if wchan.startswith("poll_schedule_timeout") or wchan == "do_select":
+            return "editor"
+        return "terminal" if wchan == "wait_woken" else None
+
+    def editing(self):
+        """Whether the program waits for a key in the line editor: the
+        terminal out of canonical mode and the program asleep in its wait."""
+        raw = not self.settings_now()[3] & termios.ICANON
+        return raw and self.waiting() == "editor"
 
     def enter(self, *keys):
         """Presses these keys and Enter as a person does, once the editor
@@ -197,8 +229,9 @@ class Terminal:
 
 
 def on_screen(text):
-    """A transcript as capture-pane gives it: no blanks at line ends."""
-    return "\n".join(line.rstrip() for line in text.split("\n")).rstrip("\n")
+    """A transcript as capture-pane gives it: tabs as the blanks up to the
+    next tab stop, no blanks at line ends."""
+    return "\n".join(line.expandtabs(8).rstrip() for line in text.split("\n")).rstrip("\n")
 
 
 class LineEditing(unittest.TestCase):
@@ -297,6 +330,7 @@ Enter numerator: """))
         t = self.term
         t.start()
         t.type("12")
+        t.wait_for(lambda s: s.endswith("Enter numerator: 12") and t.editing())
         interrupt(t)
         self.assertEqual(t.status(), 128 + signal_number)
         self.assertEqual(t.stty(), t.settings)
@@ -308,16 +342,10 @@ Enter numerator: """))
         self.ended_by(lambda t: t.keys("C-\\"), signal.SIGQUIT)
 
     def test_terminate_restores_the_terminal(self):
-        def terminate(t):
-            time.sleep(0.2)
-            os.kill(t.program(), signal.SIGTERM)
-        self.ended_by(terminate, signal.SIGTERM)
+        self.ended_by(lambda t: os.kill(t.program(), signal.SIGTERM), signal.SIGTERM)
 
     def test_hang_up_restores_the_terminal(self):
-        def hang_up(t):
-            time.sleep(0.2)
-            os.kill(t.program(), signal.SIGHUP)
-        self.ended_by(hang_up, signal.SIGHUP)
+        self.ended_by(lambda t: os.kill(t.program(), signal.SIGHUP), signal.SIGHUP)
 
     def test_stopped_and_continued(self):
         t = self.term
@@ -352,29 +380,64 @@ Enter numerator: """))
         t.keys("Enter")
         t.wait_for(lambda s: s.rstrip().endswith("Enter numerator:"))
         t.type("12")
-        time.sleep(0.2)
+        t.wait_for(lambda s: s.endswith("Enter numerator: 12") and t.editing())
         os.kill(t.program(), signal.SIGTERM)
         screen = t.wait_for(lambda s: re.search("^shell done$", s, re.M) is not None)
         self.assertRegex(screen, re.compile("^program status 143$", re.M))
         self.assertNotRegex(screen, re.compile("^the shell got TERM$", re.M))
         self.assertEqual(t.stty(), t.settings)
 
+    def resized(self, typed, then):
+        """Types a long line and resizes the window: narrower, with the cursor
+        at the end; wider, with the cursor inside the line; each time the
+        prompt and the line show whole, in place, and nothing above them is
+        erased. Then Home, "2", Enter and the lines `then`."""
+        t = self.term
+        t.start()
+        drawn = typed.replace("\u0085", "^\u00c5")  # a C1 control character as the editor draws it
+        t.send(typed.encode())
+        t.wait_for(lambda s: s.endswith(drawn) and t.editing())
+        t.tmux("resize-window", "-x", "60", "-y", "40")
+        t.wait_for(lambda s: s.endswith("Enter numerator: " + drawn) and s.count("Enter numerator:") == 1)
+        t.keys("Left", "Left", "Left")
+        t.tmux("resize-window", "-x", "130", "-y", "40")
+        time.sleep(0.3)
+        t.wait_for(lambda s: s.endswith("Enter numerator: " + drawn) and s.count("Enter numerator:") == 1)
+        # The editor knows the new width: Home reaches the start of the line
+        # across its rows.
+        t.keys("Home")
+        t.type("2")
+        t.keys("Enter")
+        for line in then:
+            t.wait_for(lambda s: t.editing())
+            t.type(line)
+            t.keys("Enter")
+        expected = on_screen(transcript(["2" + typed, *then]).replace("\u0085", "^\u00c5"))
+        t.wait_for(lambda s: t.prompts() == expected.count("Enter "))
+        return expected
+
     def test_resizing_redraws_the_line(self):
+        t = self.term
+        long_line = "1" + "0" * 120
+        expected = self.resized(long_line, ["3"])
+        self.assertTrue(t.shown().endswith(expected[len(on_screen(BANNER)):]), t.shown())
+        self.finish()
+
+    def test_a_resize_while_busy_is_acted_on_before_the_next_wait(self):
+        """The window resized while the editor is busy drawing (Ctrl-S holds
+        its output): the line is drawn again at the new width as soon as it
+        can be, before the editor waits for the next key."""
         t = self.term
         t.start()
         long_line = "1" + "0" * 120
         t.type(long_line)
-        t.wait_for(lambda s: s.endswith(long_line))
-        # Narrower, with the cursor at the end; wider, with the cursor inside
-        # the line; each time the prompt and the line show whole.
+        t.wait_for(lambda s: s.endswith(long_line) and t.editing())
+        t.keys("C-s")
+        t.type("0")
+        t.wait_for(lambda s: t.waiting() == "terminal")  # blocked drawing the 0
         t.tmux("resize-window", "-x", "60", "-y", "40")
-        t.wait_for(lambda s: s.endswith("Enter numerator: " + long_line) and s.count("Enter numerator:") == 1)
-        t.keys("Left", "Left", "Left")
-        t.tmux("resize-window", "-x", "130", "-y", "40")
-        time.sleep(0.3)
-        t.wait_for(lambda s: s.endswith("Enter numerator: " + long_line) and s.count("Enter numerator:") == 1)
-        # The editor knows the new width: Home reaches the start of the line
-        # across its rows.
+        t.keys("C-q")
+        t.wait_for(lambda s: s.endswith("Enter numerator: " + long_line + "0") and t.editing())
         t.keys("Home")
         t.type("2")
         t.keys("Enter")
@@ -382,8 +445,16 @@ Enter numerator: """))
         t.type("3")
         t.keys("Enter")
         t.answer(3)
-        self.assertTrue(t.shown().endswith(on_screen(transcript(["2" + long_line, "3"])[len(BANNER):])),
-                        t.shown())
+        t.wait_for(lambda s: s.endswith("Enter numerator:"))
+        self.assertEqual(t.shown(), on_screen(transcript(["2" + long_line + "0", "3"])))
+        self.finish()
+
+    def test_resizing_counts_c1_characters_as_drawn(self):
+        """C1 control characters (U+0080 to U+009F), which the editor draws as
+        ^X, two columns each, in the line while the window is resized."""
+        t = self.term
+        expected = self.resized("1" + "0" * 120 + "\u0085" * 20 + "x", ["3 4"])
+        self.assertEqual(t.shown(), expected)
         self.finish()
 
     def test_history_keeps_lines_of_up_to_1024_characters(self):
@@ -483,6 +554,351 @@ Enter numerator: """))
                 self.assertEqual(f.read(), b"")
         self.assertEqual(screens[1], screens[0])
         self.assertIn("answer: 2/3", screens[0])
+
+
+
+# Keys that are no text, as tmux sends them (xterm's sequences, whatever the
+# terminal type): each does its editing job or nothing, and never puts text
+# into the line.
+KEYS = ["Left", "Right", "Home", "End", "DC", "C-Left", "C-Right", "M-Left", "M-Right", "M-b", "M-f", "C-Home",
+        "C-End", "S-Left", "S-Right", "S-Up", "S-Down", "S-Home", "S-End", "PPage", "NPage", "IC",
+        *(f"F{n}" for n in range(1, 13)), "S-F5", "C-F12", "M-PPage", "C-IC", "C-DC", "Escape"]
+
+# The same keys as other terminals send them, and sequences no key of any of
+# them sends; each read whole and, at the end of "12 18", changing nothing.
+RAW_KEYS = {
+    "linux": [b"\x1b[[A", b"\x1b[[E", b"\x1b[1~", b"\x1b[4~", b"\x1b[2~", b"\x1b[3~", b"\x1b[5~", b"\x1b[6~",
+              b"\x1b[17~", b"\x1b[D", b"\x1b[C"],
+    "vt100": [b"\x1bOD", b"\x1bOC", b"\x1bOA", b"\x1bOB", b"\x1bOP", b"\x1bOS"],
+    "rxvt": [b"\x1b[7~", b"\x1b[8~", b"\x1bOd", b"\x1bOc", b"\x1b[d", b"\x1b[c", b"\x1b[a", b"\x1b[b", b"\x1b[7^",
+             b"\x1b[8^", b"\x1b[7$", b"\x1b[8$", b"\x1b[2$", b"\x1b[3$", b"\x1b\x1b[D", b"\x1b\x1b[C", b"\x1b[11~",
+             b"\x1b[5^"],
+    "xterm-256color": [b"\x1b[99;9z", b"\x1b[97;5u", b"\x1b[1;2;3;4;5;6;7;8;9~", b"\x1b[<0;10;10M", b"\x1b[M !!",
+                       b"\x1b[I", b"\x1bO5P", b"\x1b[1;5P", b"\x1b[?1;2c", b"\x1bZ", b"\x1b5", "\x1b\u00e9".encode(),
+                       b"\x1b[200;1~", b"\x1b\x1b"],
+}
+
+# What a key does, seen in the line sent when "0" is typed after it: each
+# case types "12 18", the key's bytes, "0" and Enter.
+MOVES = [
+    (b"\x1b[D", "12 108"),  # Left
+    (b"\x1b[1;2D", "12 108"),  # Shift-Left, as Left
+    (b"\x1b[1;5D", "12 018"),  # Ctrl-Left: a word
+    (b"\x1b[1;3D", "12 018"),  # Alt-Left
+    (b"\x1bb", "12 018"),  # Alt-b
+    (b"\x1bOd", "12 018"),  # rxvt's Ctrl-Left
+    (b"\x1b\x1b[D", "12 018"),  # rxvt's Alt-Left
+    (b"\x1b[5D", "12 018"),  # Ctrl-Left as older terminals send it
+    (b"\x1b[1;5H", "012 18"),  # Ctrl-Home
+    (b"\x1b[7~", "012 18"),  # rxvt's Home
+    (b"\x1b[1~", "012 18"),  # Home on the Linux console, screen and tmux
+    (b"\x1bOH", "012 18"),  # Home in xterm's application mode
+    (b"\x1b[H\x1b[1;5C", "120 18"),  # Home, Ctrl-Right: after the word
+    (b"\x1b[H\x1bf", "120 18"),  # Home, Alt-f
+    (b"\x1b[H\x1b[1;2C", "102 18"),  # Home, Shift-Right, as Right
+    (b"\x1b[H\x1b[1;5F", "12 180"),  # Home, Ctrl-End
+    (b"\x1b[H\x1b[3~", "02 18"),  # Home, Delete
+    (b"\x1b[H\x1b[3;5~", "0 18"),  # Home, Ctrl-Delete: the word after the cursor
+    (b"\x1b[H\x1bd", "0 18"),  # Home, Alt-d
+    (b"\x1b\x7f", "12 0"),  # Alt-Backspace: the word before the cursor
+    (b"\x1bOu", "12 1850"),  # the keypad's 5 in application mode
+    (b"\x1b\r3 4", ["12 18", "3 40"]),  # Escape, then Enter: Enter sends the line
+]
+
+
+class Keys(unittest.TestCase):
+    def setUp(self):
+        self.term = Terminal()
+        self.addCleanup(self.term.close)
+
+    def finish(self):
+        t = self.term
+        t.keys("C-d")
+        self.assertEqual(t.status(), 0)
+        self.assertEqual(t.stty(), t.settings)
+
+    def each_after_12_18(self, send, keys, env):
+        """Types "12 18", each key and Enter: every pair answers 2/3, with no
+        complaint and nothing on the screen but the lines as typed."""
+        t = self.term
+        t.start(env=env)
+        for n, key in enumerate(keys, 1):
+            t.type("12 18")
+            send(key)
+            t.keys("Enter")
+            t.answer(2 * n + 1)
+        t.wait_for(lambda s: s.endswith("Enter numerator:"))
+        self.assertEqual(t.shown(), on_screen(transcript(["12 18"] * len(keys))))
+        self.assertNotIn("don't be stupid", t.screen())
+        self.finish()
+
+    def test_keys_as_tmux_sends_them(self):
+        for term in ["xterm-256color", "screen-256color"]:
+            with self.subTest(term=term):
+                self.each_after_12_18(lambda key: self.term.keys(key), KEYS, {"TERM": term})
+                self.term.close()
+                self.term = Terminal()
+
+    def test_keys_as_other_terminals_send_them(self):
+        for term, keys in RAW_KEYS.items():
+            with self.subTest(term=term):
+                self.each_after_12_18(self.term.send, keys, {"TERM": term})
+                self.term.close()
+                self.term = Terminal()
+
+    def test_what_each_key_does(self):
+        t = self.term
+        t.start()
+        lines = []
+        for key, sent in MOVES:
+            t.send(b"12 18" + key + b"0\r")
+            lines += sent if isinstance(sent, list) else [sent]
+            expected = on_screen(transcript(lines))
+            t.wait_for(lambda s: s.endswith("Enter numerator:") and t.prompts() == expected.count("Enter "))
+        self.assertEqual(t.shown(), expected)
+        self.finish()
+
+    def test_tab_is_text(self):
+        """Two columns pasted from a spreadsheet, and a Tab typed: white space
+        between two numbers."""
+        t = self.term
+        t.start()
+        t.paste(b"12\t18\n1.5\t2.25\n3\t4\n")
+        t.answer(7)
+        t.type("0.5")
+        t.keys("Tab")
+        t.type("1")
+        t.keys("Enter")
+        t.answer(9)
+        t.wait_for(lambda s: s.endswith("Enter numerator:"))
+        self.assertEqual(t.shown(), on_screen(transcript(["12\t18", "1.5\t2.25", "3\t4", "0.5\t1"])))
+        self.assertEqual(t.screen().count("answer: 2/3"), 2)
+        self.assertIn("answer: 3/4", t.screen())
+        self.assertIn("answer: 1/2", t.screen())
+        self.finish()
+
+    def test_control_characters_typed_after_ctrl_v(self):
+        """Ctrl-V puts the next character into the line as it is, as the
+        terminal's own Ctrl-V does: a NUL (Ctrl-Space), Ctrl-A, Ctrl-C (which
+        then interrupts nothing); the reader gets each as its byte, as through
+        a pipe. The editor shows a NUL as it shows a byte it cannot print."""
+        t = self.term
+        t.start()
+        for keys in [["12", "C-v", "C-Space", "3 4"], ["5 ", "C-v", "C-a", "6"], ["7 ", "C-v", "C-c", "8"], ["12 18"]]:
+            t.wait_for(lambda s: t.editing())
+            for key in keys:
+                t.keys(key) if key.startswith("C-") else t.type(key)
+            t.keys("Enter")
+        t.answer(8)
+        t.wait_for(lambda s: s.endswith("Enter numerator:"))
+        expected = on_screen(transcript(["12\x003 4", "5 \x016", "7 \x038", "12 18"]))
+        for byte, shown in [("\x00", "\\U+DC00"), ("\x01", "^A"), ("\x03", "^C")]:
+            expected = expected.replace(byte, shown)
+        self.assertEqual(t.shown(), expected)
+        self.assertEqual(t.screen().count("don't be stupid"), 3)
+        self.finish()
+
+
+class TypedAhead(unittest.TestCase):
+    """What arrives while the program is busy, or faster than it reads, shows
+    once, where its line is read: the screen is the transcript of the same
+    lines typed one at a time, as with TERM=dumb."""
+
+    def setUp(self):
+        self.term = Terminal()
+        self.addCleanup(self.term.close)
+
+    def finish(self):
+        t = self.term
+        t.keys("C-d")
+        self.assertEqual(t.status(), 0)
+        self.assertEqual(t.stty(), t.settings)
+
+    def test_a_paste_of_20_kb(self):
+        random.seed(7)
+        lines = []
+        while sum(len(line) + 1 for line in lines) < 20 * 1024:
+            numbers = [random.choice([str(random.randint(-99999, 99999)), f"{random.uniform(-100, 100):.3f}"])
+                       for _ in range(2)]
+            lines.append(random.choice(["\t", " ", "  \t"]).join(numbers))
+        size = sum(len(line) + 1 for line in lines)
+        self.assertGreaterEqual(size, 20 * 1024)
+        t = self.term
+        t.start()
+        t.paste("".join(line + "\n" for line in lines).encode())
+        expected = on_screen(transcript(lines))
+        t.wait_for(lambda s: s.endswith("Enter numerator:") and t.prompts() == 2 * len(lines) + 1, timeout=300)
+        self.assertEqual(t.shown(), expected)
+        self.finish()
+
+    def test_a_line_typed_while_a_long_answer_is_written(self):
+        """Ctrl-S holds the terminal's output, so the next line is surely
+        typed while the answer (20,001 digits) is still to be written."""
+        t = self.term
+        t.start("--exact")
+        t.type("1e20000 3")
+        t.keys("Enter", "C-s")
+        t.wait_for(lambda s: t.waiting() == "terminal")  # blocked in write
+        t.type("12 18")
+        t.keys("Enter")
+        t.keys("C-q")
+        t.wait_for(lambda s: s.endswith("Enter numerator:") and t.prompts() == 5, timeout=60)
+        self.assertEqual(t.shown(), on_screen(transcript(["1e20000 3", "12 18"], ["--exact"])))
+        self.finish()
+
+    def test_a_bracketed_paste(self):
+        """A terminal left with bracketed paste on sends markers around a
+        paste: they never reach the line, and what is between them is text,
+        a control character too; its line ends still end lines."""
+        t = self.term
+        t.start(before="printf '\\033[?2004h'; ")
+        t.paste(b"12\t18\n1.5 2.25\n", bracketed=True)
+        t.answer(5)
+        t.send(b"\x1b[200~3\x01\t4\r0.5\t1\r\x1b[201~")
+        t.answer(8)
+        t.wait_for(lambda s: s.endswith("Enter numerator:"))
+        expected = on_screen(transcript(["12\t18", "1.5 2.25", "3\x01\t4", "0.5\t1"]).replace("\x01", "^A"))
+        self.assertEqual(t.shown(), expected)
+        self.assertNotIn("00~", t.screen())
+        self.finish()
+
+
+class Signals(unittest.TestCase):
+    def setUp(self):
+        self.term = Terminal()
+        self.addCleanup(self.term.close)
+
+    def state(self, pid):
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+
+    def parent(self, pid):
+        with open(f"/proc/{pid}/stat") as f:
+            return int(f.read().rsplit(")", 1)[1].split()[1])
+
+    def under_sh(self, script):
+        """Runs the program under sh -c (no job control: one process group
+        with the shell), after `script`, and waits until it edits "12"."""
+        t = self.term
+        settings = " ".join(f"{k}={v}" for k, v in EDITING.items())
+        t.type(f"sh -c '{script} env {settings} {' '.join(COMMAND)}; echo program status $?'")
+        t.keys("Enter")
+        t.wait_for(lambda s: s.rstrip().endswith("Enter numerator:"))
+        t.type("12")
+        t.wait_for(lambda s: s.endswith("Enter numerator: 12") and t.editing())
+
+    def test_a_stop_sent_to_the_program_stops_it_alone(self):
+        t = self.term
+        self.under_sh("")
+        program = t.program()
+        shell = self.parent(program)
+        os.kill(program, signal.SIGTSTP)
+        t.wait_for(lambda s: self.state(program) == "T")
+        # The terminal as found, though the shell cannot be asked (it waits).
+        self.assertEqual(t.settings_now()[:4], [int(f, 16) for f in t.settings.split(":")[:4]])
+        os.kill(program, signal.SIGCONT)
+        t.wait_for(lambda s: t.editing())
+        t.type(" 18")
+        t.keys("Enter")
+        t.wait_for(lambda s: "answer: 2/3" in s)
+        t.keys("C-d")
+        screen = t.wait_for(lambda s: re.search("^program status 0$", s, re.M) is not None)
+        self.assertNotEqual(self.state(shell) if os.path.exists(f"/proc/{shell}") else "gone", "T")
+        self.assertNotIn("Stopped", screen)
+        self.assertEqual(t.stty(), t.settings)
+
+    def test_ctrl_c_ignored_by_the_parent_is_ignored(self):
+        t = self.term
+        self.under_sh("trap \"\" INT;")
+        t.keys("C-c")
+        t.type(" 18")
+        t.keys("Enter")
+        t.wait_for(lambda s: "answer: 2/3" in s)
+        t.keys("C-d")
+        t.wait_for(lambda s: re.search("^program status 0$", s, re.M) is not None)
+        self.assertEqual(t.stty(), t.settings)
+
+    def stopped_resized_continued(self, stop):
+        """Stopped while a long line with C1 control characters is edited,
+        the window narrowed, continued with fg: the editor's settings back,
+        the line drawn at the new width; Home and typing work on it."""
+        t = self.term
+        t.start()
+        t.send(("1" + "0" * 80 + "\u0085" * 6 + "x").encode())
+        drawn = "1" + "0" * 80 + "^\u00c5" * 6 + "x"
+        t.wait_for(lambda s: s.endswith("Enter numerator: " + drawn) and t.editing())
+        stop(t)
+        t.wait_for(lambda s: "Stopped" in s and s.endswith("$"))
+        self.assertEqual(t.stty(), t.settings)
+        t.tmux("resize-window", "-x", "50", "-y", "40")
+        t.type("fg")
+        t.keys("Enter")
+        t.wait_for(lambda s: s.endswith("Enter numerator: " + drawn) and t.editing())
+        t.keys("Home")
+        t.type("2")
+        t.keys("Enter")
+        t.answer(3)
+        t.wait_for(lambda s: t.editing())
+        t.type("3 4")
+        t.keys("Enter")
+        t.answer(5)
+        t.wait_for(lambda s: s.endswith("Enter numerator:"))
+        typed = "21" + "0" * 80 + "\u0085" * 6 + "x"
+        self.assertTrue(t.screen().endswith("$ fg\n" + t.command_line + "\n" + on_screen(
+            transcript([typed, "3 4"])[len(BANNER):].replace("\u0085", "^\u00c5"))), t.screen())
+        t.keys("C-d")
+        self.assertEqual(t.status(), 0)
+        self.assertEqual(t.stty(), t.settings)
+
+    def test_ctrl_z_resize_fg(self):
+        self.stopped_resized_continued(lambda t: t.keys("C-z"))
+
+    def test_sigstop_resize_fg(self):
+        self.stopped_resized_continued(lambda t: os.kill(t.program(), signal.SIGSTOP))
+
+    def test_a_write_error_restores_the_terminal(self):
+        """Standard output another terminal, which hangs up: the program
+        stops with the write error and leaves its own terminal as it was."""
+        t = self.term
+        master, slave = os.openpty()
+        try:
+            t.start(redirect=f" >{os.ttyname(slave)}", wait=False)
+            shown = b""
+            deadline = time.monotonic() + 20
+            while not shown.endswith(b"Enter numerator: ") and time.monotonic() < deadline:
+                if select.select([master], [], [], 0.1)[0]:
+                    shown += os.read(master, 4096)
+            self.assertTrue(shown.endswith(b"Enter numerator: "), shown)
+            t.wait_for(lambda s: t.editing())
+        finally:
+            os.close(master)
+            os.close(slave)
+        t.type("1 2")
+        t.keys("Enter")
+        screen = t.wait_for(lambda s: s.endswith("\n$"))
+        self.assertIn("kelmora: write error: Input/output error", screen)
+        self.assertEqual(t.status(), 1)
+        self.assertEqual(t.stty(), t.settings)
+
+    def test_dumb_terminal_reads_its_own_lines(self):
+        """TERM=dumb in a UTF-8 locale: the terminal's own line discipline
+        reads the line (it collects and echoes it; a Left key is the bytes it
+        sends), not the editor."""
+        t = self.term
+        t.start(env={"TERM": "dumb", "LC_ALL": "C.UTF-8"})
+        t.wait_for(lambda s: t.waiting() is not None)
+        self.assertEqual(t.waiting(), "terminal")
+        mode = t.settings_now()[3]
+        self.assertTrue(mode & termios.ICANON and mode & termios.ECHO)
+        t.type("1")
+        t.keys("Left")
+        t.type("2")
+        t.keys("Enter")
+        t.answer(3)
+        t.wait_for(lambda s: s.endswith("Enter numerator:"))
+        self.assertEqual(t.shown(), on_screen(transcript(["1\x1b[D2"]).replace("\x1b", "^[")))
+        t.keys("C-d")
+        self.assertEqual(t.status(), 0)
 
 
 if __name__ == "__main__":

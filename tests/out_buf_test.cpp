@@ -3,6 +3,7 @@
 // in order, and a write that makes no progress is a failure, never a loop.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +78,30 @@ const WriteCase writeCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Scripts, Writing, testing::ValuesIn(writeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A write that has to wait (a descriptor set not to block), and a wait that
+// fails: a failure, not a loop. poll() fails (EINVAL) while the process may
+// hold no descriptor at all.
+TEST(Writing, AFailedWaitIsAFailure) {
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    rlimit none = limit;
+    none.rlim_cur = 0;
+    char space[8];
+    kelmora::OutBuf buf(1, space, sizeof space, false, kelmora::OnFailure::ignore, &fakeWrite);
+    std::ostream out(&buf);
+    // The same calls once before, delivered: UndefinedBehaviorSanitizer
+    // checks each kind of call once, and needs a descriptor for that.
+    script = Script{{100}};
+    out << "12" << std::flush;
+    ASSERT_TRUE(out.good());
+    script = Script{{-EAGAIN}};
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    out << "12" << std::flush;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    EXPECT_FALSE(out.good());
+    EXPECT_EQ(script.calls, 1U);
+}
 
 // Standard output says why it stops, and stops with status 1. The buffer runs
 // in a forked child process, with its standard error on a pipe. Under

@@ -1,0 +1,241 @@
+#include "keys.hpp"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace kelmora::keys {
+namespace {
+
+// The parts of a control sequence (ESC [ or ESC O, then parameters,
+// intermediates and one final character), as ECMA-48 has them.
+bool isParameter(wchar_t c) { return c >= 0x30 && c <= 0x3F; }
+bool isIntermediate(wchar_t c) { return c >= 0x20 && c <= 0x2F; }
+bool isFinal(wchar_t c) { return c >= 0x40 && c <= 0x7E; }
+
+// Longer than any key: the rest is read as a key with no meaning.
+constexpr std::size_t longest = 32;
+
+// After ESC [ (csi) or ESC O: the characters read so far.
+Progress controlSequence(std::wstring_view body, bool csi) {
+    if (body.empty()) return Progress::more;
+    if (csi && body[0] == L'[') {  // the Linux console's F1-F5: ESC [ [ A to E
+        if (body.size() == 1) return Progress::more;
+        return isFinal(body[1]) ? Progress::complete : Progress::broken;
+    }
+    if (csi && body[0] == L'M')  // a mouse report: ESC [ M and three characters
+        return body.size() < 4 ? Progress::more : Progress::complete;
+    bool intermediates = false;
+    for (const wchar_t c : body) {
+        if (isParameter(c) && !intermediates) continue;
+        // rxvt ends its shifted keys with "$" (ESC [ 7 $ for Shift-Home).
+        if (csi && c == L'$') return Progress::complete;
+        if (isIntermediate(c)) {
+            intermediates = true;
+            continue;
+        }
+        return isFinal(c) ? Progress::complete : Progress::broken;
+    }
+    return body.size() > longest ? Progress::complete : Progress::more;
+}
+
+// The first two numbers of a sequence's parameters ("1;5" in ESC [ 1 ; 5 D),
+// 0 where missing; private parameters (beginning with <, =, > or ?) are no
+// key's.
+struct Parameters {
+    int first = 0;
+    int second = 0;
+    int count = 0;
+    bool plain = true;
+};
+
+Parameters parametersOf(std::wstring_view text) {
+    Parameters p;
+    if (text.empty()) return p;
+    p.plain = !(text[0] >= L'<' && text[0] <= L'?');
+    p.count = 1;
+    bool sub = false;  // after ":", a sub-parameter, not looked at
+    for (const wchar_t c : text) {
+        if (c == L';') {
+            ++p.count;
+            sub = false;
+        } else if (c == L':') {
+            sub = true;
+        } else if (c >= L'0' && c <= L'9') {
+            int* n = p.count == 1 ? &p.first : p.count == 2 ? &p.second : nullptr;
+            if (n != nullptr && !sub) *n = std::min(*n * 10 + static_cast<int>(c - L'0'), 100000);
+        } else {
+            p.plain = false;
+        }
+    }
+    return p;
+}
+
+// Whether a modifier (xterm's second parameter: 1 + Shift 1, Alt 2, Ctrl 4,
+// Meta 8) makes Left and Right move by words: any of them but Shift.
+bool byWords(int modifier) { return modifier >= 2 && ((modifier - 1) & (2 | 4 | 8)) != 0; }
+
+Meaning edit(Edit e) { return Meaning{e, 0}; }
+
+Meaning arrow(wchar_t final, bool words) {
+    switch (final) {
+        case L'A':
+            return edit(Edit::up);
+        case L'B':
+            return edit(Edit::down);
+        case L'C':
+            return edit(words ? Edit::wordRight : Edit::right);
+        default:
+            return edit(words ? Edit::wordLeft : Edit::left);
+    }
+}
+
+// The keys of the editing block, numbered as VT220s and xterm number them
+// (ESC [ 3 ~ for Delete): rxvt ends them with ^ when Ctrl is held, $ with
+// Shift, @ with both.
+Meaning numbered(int number, bool words) {
+    switch (number) {
+        case 1:  // Home (Find on a VT220)
+        case 7:  // rxvt's Home
+            return edit(Edit::home);
+        case 4:  // End (Select)
+        case 8:  // rxvt's End
+            return edit(Edit::end);
+        case 3:
+            return edit(words ? Edit::deleteWordAfter : Edit::deleteNext);
+        default:  // Insert, PageUp, PageDown, the function keys
+            return {};
+    }
+}
+
+Meaning afterBracket(std::wstring_view body, bool alt) {
+    if (body.empty() || body[0] == L'[' || body[0] == L'M') return {};  // Linux F1-F5, mouse
+    const wchar_t final = body.back();
+    if (body.size() > longest) return {};
+    const Parameters p = parametersOf(body.substr(0, body.size() - 1));
+    if (!p.plain || p.count > 2) return {};  // no key has more than a number and a modifier
+    // The modifier: the second parameter (ESC [ 1 ; 5 D, ESC [ 3 ; 5 ~), or
+    // for a letter the only one (ESC [ 5 D, as some terminals send it).
+    const bool letter = final >= L'A' && final <= L'Z';
+    const int modifier = p.count >= 2 ? p.second : letter ? p.first : 1;
+    const bool words = alt || byWords(modifier);
+    switch (final) {
+        case L'A':
+        case L'B':
+        case L'C':
+        case L'D':
+            return arrow(final, words);
+        case L'a':  // rxvt's Shift-arrows
+        case L'b':
+        case L'c':
+        case L'd':
+            return arrow(static_cast<wchar_t>(final - L'a' + L'A'), alt);
+        case L'H':
+            return edit(Edit::home);
+        case L'F':
+            return edit(Edit::end);
+        case L'~':
+            if (p.count == 1 && p.first == 200) return edit(Edit::pasteStart);  // bracketed paste's markers
+            if (p.count == 1 && p.first == 201) return edit(Edit::pasteEnd);
+            return numbered(p.first, words);
+        case L'$':
+            return numbered(p.first, words);
+        case L'^':
+        case L'@':
+            return numbered(p.first, true);
+        default:
+            return {};
+    }
+}
+
+// ESC O: vt100's cursor keys and keypad in application mode, F1-F4, rxvt's
+// Ctrl-arrows.
+Meaning afterO(std::wstring_view body, bool alt) {
+    if (body.empty() || body.size() > longest) return {};
+    const wchar_t final = body.back();
+    const Parameters p = parametersOf(body.substr(0, body.size() - 1));
+    if (!p.plain || p.count > 2) return {};
+    const bool words = alt || byWords(p.count >= 2 ? p.second : p.first);
+    constexpr std::wstring_view keypad = L"*+,-./0123456789";  // ESC O j to ESC O y
+    switch (final) {
+        case L'A':
+        case L'B':
+        case L'C':
+        case L'D':
+            return arrow(final, words);
+        case L'a':
+        case L'b':
+        case L'c':
+        case L'd':
+            return arrow(static_cast<wchar_t>(final - L'a' + L'A'), true);
+        case L'H':
+            return edit(Edit::home);
+        case L'F':
+            return edit(Edit::end);
+        case L'M':
+            return edit(Edit::enter);
+        case L'X':
+            return Meaning{Edit::text, L'='};
+        default:
+            if (final >= L'j' && final <= L'y')
+                return Meaning{Edit::text, keypad[static_cast<std::size_t>(final - L'j')]};
+            return {};  // F1-F4 and the rest
+    }
+}
+
+// ESC and a character: that key with Alt (or Meta) held.
+Meaning withAlt(wchar_t c) {
+    switch (c) {
+        case L'b':
+            return edit(Edit::wordLeft);
+        case L'f':
+            return edit(Edit::wordRight);
+        case L'd':
+            return edit(Edit::deleteWordAfter);
+        case 0x7F:  // Alt-Backspace
+        case 0x08:
+            return edit(Edit::deleteWordBefore);
+        default:
+            return {};
+    }
+}
+
+Meaning meaningOf(std::wstring_view sequence, bool alt) {
+    if (sequence.size() < 2) return {};
+    const std::wstring_view body = sequence.substr(2);
+    switch (sequence[1]) {
+        case L'[':
+            return afterBracket(body, alt);
+        case L'O':
+            return sequence.size() > 2 ? afterO(body, alt) : Meaning{};  // Alt-O alone: nothing
+        case escape:  // rxvt's Alt: an escape before the key's own sequence
+            return alt ? Meaning{} : meaningOf(sequence.substr(1), true);
+        default:
+            return alt || sequence.size() > 2 ? Meaning{} : withAlt(sequence[1]);
+    }
+}
+
+}  // namespace
+
+Progress progress(std::wstring_view sequence) {
+    if (sequence.size() > longest) return Progress::complete;
+    if (sequence.size() < 2) return Progress::more;
+    switch (sequence[1]) {
+        case L'[':
+            return controlSequence(sequence.substr(2), true);
+        case L'O':
+            return controlSequence(sequence.substr(2), false);
+        case escape:
+            return progress(sequence.substr(1));
+        case 0x08:  // Alt-Backspace
+        case 0x7F:
+            return Progress::complete;
+        default:
+            // An escape before another control key (Enter, Tab) was the
+            // Escape key: the control key is read again as itself.
+            return sequence[1] < 0x20 ? Progress::broken : Progress::complete;
+    }
+}
+
+Meaning meaning(std::wstring_view sequence) { return meaningOf(sequence, false); }
+
+}  // namespace kelmora::keys
