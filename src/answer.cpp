@@ -60,6 +60,15 @@ std::optional<Refusal> answer(std::ostream& out, Typed& f, const Run& how) {
         if (den.text.count == 0) return refusalOf(Reason::zeroDenominator, den);
         return answerTyped(out, num, num.text, den, how);
     }
+    // Two whole numbers typed within the 64-bit range are whole as read: the
+    // extended format holds each exactly, so its scaling would take no step
+    // and give them back as they are. They are taken as typed at once.
+    if (placesOf(num.text) == 0 && placesOf(den.text) == 0 && den.text.count != 0) {
+        if (const Scaled s = scaleTypedToWhole(num.text, den.text); s.status == Scale::whole) {
+            writeReport(out, s, how.output, how.views);
+            return {};
+        }
+    }
     if (!valueOf(num)) return refusalOf(Reason::tooLarge, num);
     if (!valueOf(den)) return refusalOf(Reason::tooLarge, den);
     const Scaled s = scaleToWhole(num.value, den.value);

@@ -44,6 +44,9 @@ struct Decimal {
     int exponent = 0;
 };
 
+// The value of n digits ('0' to '9'), n at most 19, so that it fits.
+std::uint64_t valueOfDigits(const char* digits, std::size_t n);
+
 // Powers of ten up to 10^27 are exact in the extended format: 10^27 = 5^27 * 2^27, 5^27 < 2^64.
 constexpr int exactPowers = 27;
 

@@ -36,9 +36,7 @@ mpz_class magnitude(const mpz_class& v) { return abs(v); }
 bool wholeOf(const DecimalText& t, std::size_t n, std::int64_t power, std::int64_t& out) {
     constexpr std::uint64_t twoTo63 = std::uint64_t{1} << 63;
     if (n > 19) return false;
-    std::uint64_t m = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        m = m * 10 + static_cast<std::uint64_t>(t.digits[i] - '0');  // below 10^19: no overflow
+    std::uint64_t m = valueOfDigits(t.digits, n);  // below 10^19: no overflow
     for (std::int64_t i = power - placesOf(t, n); i > 0 && m != 0; --i) {
         if (m > twoTo63 / 10) return false;
         m *= 10;

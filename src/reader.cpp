@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 
 namespace kelmora {
@@ -17,6 +18,16 @@ constexpr std::int64_t countLimit = 1'000'000'000'000'000;
 void countUp(std::int64_t& n, std::int64_t by = 1) { n = std::min(n + by, countLimit); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether the eight characters from p are all digits, tested at once: adding
+// 0x46 to a byte sets its top bit from ':' up, subtracting 0x30 sets it below
+// '0' (a carry or borrow between bytes only comes from a byte that is no
+// digit, so any byte order will do).
+bool eightDigits(const char* p) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    return (((v + 0x4646464646464646) | (v - 0x3030303030303030)) & 0x8080808080808080) == 0;
+}
 bool isSign(char c) { return c == '+' || c == '-'; }
 bool isMark(char c) { return c == 'e' || c == 'E'; }
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
@@ -34,6 +45,8 @@ const char* takeDigits(NumberScan& s, const char* first, const char* last) {
     const char* significant = p;
     std::size_t count = t.count;
     const char* roomEnd = p + std::min(static_cast<std::size_t>(last - p), DecimalText::maxDigits - count);
+    for (; roomEnd - p >= 8 && eightDigits(p); p += 8, count += 8)
+        std::copy(p, p + 8, t.digits + count);
     for (; p != roomEnd && isDigit(*p); ++p)
         t.digits[count++] = *p;
     t.count = count;

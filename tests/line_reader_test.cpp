@@ -3,6 +3,8 @@
 // reads exactly as when it comes whole.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -148,6 +150,32 @@ TEST(NumberReader, StopsWhereTheNumberEnds) {
         EXPECT_EQ(stop - c.input.data(), static_cast<std::ptrdiff_t>(c.stop)) << c.input;
         EXPECT_EQ(s.stopped, c.stopped) << c.input;
         EXPECT_EQ(kelmora::endNumber(s), c.number) << c.input;
+    }
+}
+
+// Digits to a 64-bit value eight at a time, against one at a time.
+TEST(Digits, ValueEightAtATime) {
+    std::mt19937_64 rng(8);
+    std::vector<std::string> texts = {"",
+                                      "0",
+                                      "9",
+                                      "12345678",
+                                      "99999999",
+                                      "00000000",
+                                      "1000000000000000000",
+                                      "9999999999999999999",
+                                      "0000000000000000001"};
+    for (int i = 0; i < 100000; ++i) {
+        std::string t(rng() % 20, '0');
+        for (char& c : t)
+            c = static_cast<char>('0' + rng() % 10);
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        std::uint64_t want = 0;
+        for (const char c : t)
+            want = want * 10 + static_cast<std::uint64_t>(c - '0');
+        ASSERT_EQ(kelmora::valueOfDigits(t.data(), t.size()), want) << t;
     }
 }
 
