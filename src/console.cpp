@@ -1,6 +1,8 @@
 #include "console.hpp"
 
+#ifndef _WIN32
 #include <poll.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,17 +15,24 @@ namespace kelmora {
 
 void stop(const char* what, int error) {
     const std::string message = std::string("kelmora: ") + what + " error: " + std::strerror(error) + "\n";
-    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, message.data(), message.size());
+    [[maybe_unused]] const ssize_t ignored = systemWrite(STDERR_FILENO, message.data(), message.size());
     std::_Exit(1);
 }
 
 namespace {
 
+#ifdef _WIN32
+// Windows' standard handles always block: a read or write there never says
+// EAGAIN, and there is nothing to wait for.
+enum : short { POLLIN = 1, POLLOUT = 4 };
+void await(int /*fd*/, short /*events*/) {}
+#else
 // Waits until fd is ready, for a descriptor set not to block.
 void await(int fd, short events) {
     pollfd p{fd, events, 0};
     ::poll(&p, 1, -1);
 }
+#endif
 
 }  // namespace
 
@@ -100,7 +109,7 @@ InBuf::int_type InBuf::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     flushFirst_.flush();
     for (;;) {
-        const ssize_t n = ::read(fd_, buffer_, size_);
+        const ssize_t n = systemRead(fd_, buffer_, size_);
         if (n > 0) {
             setg(buffer_, buffer_, buffer_ + n);
             return traits_type::to_int_type(*gptr());
