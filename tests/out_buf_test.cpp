@@ -3,7 +3,9 @@
 // in order, and a write that makes no progress is a failure, never a loop.
 #include <gtest/gtest.h>
 
+#if !KELMORA_EMULATED
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
