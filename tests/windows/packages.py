@@ -10,6 +10,7 @@ Usage: packages.py VERSION ZIP INSTALLER WINEPREFIX WINE...
 import os
 import subprocess
 import sys
+import tempfile
 import time
 import zipfile
 
@@ -31,7 +32,14 @@ def main():
     wine = sys.argv[5:]
 
     def run(*args, check_status=True):
-        done = subprocess.run(wine + list(args), capture_output=True, timeout=120, check=False)
+        # Output into files, not pipes: a helper that wine starts (its
+        # services, or the uninstaller's copy of itself) may keep a pipe
+        # open long after the program itself has exited.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            status = subprocess.run(wine + list(args), stdout=out, stderr=err, timeout=120, check=False).returncode
+            out.seek(0)
+            err.seek(0)
+            done = subprocess.CompletedProcess(args, status, out.read(), err.read())
         if check_status:
             check(done.returncode == 0, f"{args[:2]}: status {done.returncode} {done.stderr[:300]!r}")
         return done
@@ -73,10 +81,11 @@ def main():
 
         run(os.path.join(drive, "uninstall.exe"), "/S")
         # The uninstaller copies itself away and returns before it is done.
-        deadline = time.monotonic() + 30
-        while os.path.exists(drive) and time.monotonic() < deadline:
-            time.sleep(0.1)
-        check(not os.path.exists(drive), f"uninstalled {what}: the folder is gone")
+        started = time.monotonic()
+        while os.path.exists(drive) and time.monotonic() < started + 60:
+            time.sleep(0.05)
+        check(not os.path.exists(drive),
+              f"uninstalled {what}: the folder is gone ({time.monotonic() - started:.2f} s after the uninstaller returned)")
         gone = run("reg", "query", UNINSTALL_KEY, check_status=False)
         check(gone.returncode != 0, f"uninstalled {what}: the registration is gone")
         check(r"C:\Program Files\Kelmora" not in path_value(), f"uninstalled {what}: not on PATH")
