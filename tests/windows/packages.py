@@ -59,6 +59,14 @@ def main():
         check(b"kelmora" in manual and b"\x08" not in manual, "the manual is plain text")
         check(z.read(f"{folder}/README.txt").startswith(b"# Kelmora\r\n"), "the README is the project's")
 
+    # A 64-bit installer: NSIS makes a 32-bit one unless told otherwise, and
+    # under a wine without 32-bit support that one installs nothing.
+    with open(installer, "rb") as f:
+        head = f.read(4096)
+    pe = int.from_bytes(head[0x3C:0x40], "little")
+    check(head[:2] == b"MZ" and head[pe:pe + 4] == b"PE\0\0" and head[pe + 4:pe + 6] == b"\x64\x86",
+          "the installer is a 64-bit (x86-64) program")
+
     drive = os.path.join(prefix, "drive_c", "Program Files", "Kelmora")
     installed = os.path.join(drive, "kelmora.exe")
 
