@@ -126,6 +126,10 @@ bool writeConsole(int fd, HANDLE h, const char* s, std::size_t n) {
 // in UTF-8. A read cut short by Ctrl-C, which ends the program, is read again.
 ssize_t readConsole(HANDLE h, char* out, std::size_t size) {
     static ConsoleText text;
+    if (size < 6) {  // too small for one unit's bytes and the one kept from the last read
+        errno = EINVAL;
+        return -1;
+    }
     wchar_t units[ConsoleText::maxUnits];
     const std::size_t want = std::min(ConsoleText::maxUnits, size / 3 - 1);
     for (;;) {

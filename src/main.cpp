@@ -115,8 +115,9 @@ int runProgram(std::span<const char* const> words) {
 // Windows gives the command line in UTF-16: the words are read in UTF-8, as
 // standard input is.
 int wmain(int argc, wchar_t** argv) {
-    std::vector<std::string> words(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
-    std::transform(argv + 1, argv + argc, words.begin(), kelmora::utf8Of);
+    wchar_t** const first = argc > 0 ? argv + 1 : argv;  // after the program's name
+    std::vector<std::string> words(static_cast<std::size_t>(argv + argc - first));
+    std::transform(first, argv + argc, words.begin(), kelmora::utf8Of);
     std::vector<const char*> pointers(words.size());
     std::transform(words.begin(), words.end(), pointers.begin(),
                    [](const std::string& w) { return w.c_str(); });
