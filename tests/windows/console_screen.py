@@ -4,7 +4,8 @@ program a console when its standard streams are a terminal: the program
 runs under wine in tmux, keys are sent with send-keys, and the screen is
 read with capture-pane. At the console the program reads UTF-16 from it
 (ReadConsoleW) and writes UTF-16 to it (WriteConsoleW); the console edits
-the line itself; Ctrl-Z, then Enter, at the start of a line ends the input.
+the line itself; Ctrl-Z, then Enter, at the start of a line ends the input,
+and Ctrl-C the program.
 (The terminal's own Ctrl-Z, which would stop wine itself, is turned off.)
 Usage: console_screen.py VERSION WINE... PROGRAM
 """
@@ -105,6 +106,22 @@ def main():
         console.wait_for("status=")
         check(console.screen(), "\n".join([f"kelmora: '{MINUS}0.5' is not a number", "status=1"]),
               "a word of the command line said back at a console")
+    finally:
+        console.close()
+
+    # Ctrl-C while the program waits for a line ends it, as it ends every
+    # console program: nothing more is written. (The status is the system's:
+    # STATUS_CONTROL_C_EXIT on Windows, another under wine.)
+    console = Console(program)
+    try:
+        if console.wait_for("Enter numerator:"):
+            console.tmux("send-keys", "-l", "12")
+            console.tmux("send-keys", "C-c")
+            console.wait_for("status=")
+            screen = console.screen()
+            # The console drops the line being typed; the status follows the prompt.
+            check(screen[:screen.rfind("status=")], "\n".join(banner + ["Enter numerator: "]),
+                  "Ctrl-C ends the program")
     finally:
         console.close()
 
