@@ -68,7 +68,6 @@ def main():
           "the installer is a 64-bit (x86-64) program")
 
     drive = os.path.join(prefix, "drive_c", "Program Files", "Kelmora")
-    installed = os.path.join(drive, "kelmora.exe")
 
     def path_value():
         done = run("reg", "query", ENVIRONMENT_KEY, "/v", "Path")
