@@ -1,6 +1,8 @@
 #include "console.hpp"
 
+#ifndef _WIN32
 #include <poll.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,12 +22,18 @@ void atStop(void (*undo)()) { undoAtStop = undo; }
 void stop(const char* what, int error) {
     if (undoAtStop != nullptr) undoAtStop();
     const std::string message = std::string("kelmora: ") + what + " error: " + std::strerror(error) + "\n";
-    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, message.data(), message.size());
+    [[maybe_unused]] const ssize_t ignored = systemWrite(STDERR_FILENO, message.data(), message.size());
     std::_Exit(1);
 }
 
 namespace {
 
+#ifdef _WIN32
+// Windows' standard handles always block: a read or write there never says
+// EAGAIN, and there is nothing to wait for.
+enum : short { POLLIN = 1, POLLOUT = 4 };
+int await(int /*fd*/, short /*events*/) { return 0; }
+#else
 // Waits until fd is ready, for a descriptor set not to block: 0, or the
 // reason the wait failed.
 int await(int fd, short events) {
@@ -34,6 +42,7 @@ int await(int fd, short events) {
         if (errno != EINTR) return errno;
     return 0;
 }
+#endif
 
 }  // namespace
 
@@ -109,7 +118,7 @@ InBuf::int_type InBuf::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     flushFirst_.flush();
     for (;;) {
-        const ssize_t n = ::read(fd_, buffer_, size_);
+        const ssize_t n = systemRead(fd_, buffer_, size_);
         if (n > 0) {
             setg(buffer_, buffer_, buffer_ + n);
             return traits_type::to_int_type(*gptr());

@@ -11,6 +11,17 @@
 
 namespace kelmora {
 
+// The system's write and read on a file descriptor. On Windows they are the
+// program's own (console_windows.cpp): each line end written as CR LF, and a
+// console written and read as UTF-16, converted from and to UTF-8.
+#ifdef _WIN32
+ssize_t systemWrite(int fd, const void* data, std::size_t size);
+ssize_t systemRead(int fd, void* data, std::size_t size);
+#else
+inline ssize_t systemWrite(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+inline ssize_t systemRead(int fd, void* data, std::size_t size) { return ::read(fd, data, size); }
+#endif
+
 // Says "kelmora: <what> error: <reason for error>" on standard error and exits
 // with status 1 at once: nothing is left that could be written, and the
 // failure must not pass for success.
@@ -33,10 +44,11 @@ enum class OnFailure {
 // ("Input/output error"): trying again could loop for ever.
 class OutBuf : public std::streambuf {
 public:
-    // How the buffer writes to its descriptor: ::write, or a stand-in in a test.
+    // How the buffer writes to its descriptor: systemWrite, or a stand-in in a test.
     using Write = ssize_t (*)(int fd, const void* data, std::size_t size);
 
-    OutBuf(int fd, char* buffer, std::size_t size, bool byLines, OnFailure onFailure, Write write = ::write);
+    OutBuf(int fd, char* buffer, std::size_t size, bool byLines, OnFailure onFailure,
+           Write write = systemWrite);
 
     // By lines: moves the text written since the last line end, not yet
     // written out, into `line` (a prompt, for whoever draws it instead).

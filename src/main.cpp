@@ -2,33 +2,52 @@
 
 #include <unistd.h>
 
-#include <cfenv>
+#include <algorithm>
 #include <istream>
 #include <locale>
 #include <optional>
 #include <ostream>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "arguments.hpp"
 #include "console.hpp"
 #include "dialogue.hpp"
+#include "floating_point.hpp"
+#include "options.hpp"
+#ifdef _WIN32
+#include "console_windows.hpp"
+#else
 #include "editable.hpp"
 #include "line_editor.hpp"
+#endif
 #include "lines.hpp"
-#include "options.hpp"
 
-int main(int argc, char** argv) {
-    // The native arithmetic relies on the default floating-point state: on
-    // x86, 64-bit precision, rounding to nearest, every exception masked.
-    std::fesetenv(FE_DFL_ENV);
+namespace {
 
-    const std::span<const char* const> words(argv, static_cast<std::size_t>(argc));
-    const kelmora::Options options = kelmora::parseOptions(words.empty() ? words : words.subspan(1));
+// The program, given the words of its command line after its name.
+int runProgram(std::span<const char* const> words) {
+    // The native arithmetic relies on this floating-point state: on x86,
+    // 64-bit precision, rounding to nearest, every exception masked.
+    if (!kelmora::setUpFloatingPoint()) {
+        const std::string_view said = "kelmora: the floating-point unit cannot be set to 64-bit precision\n";
+        [[maybe_unused]] const ssize_t ignored =
+            kelmora::systemWrite(STDERR_FILENO, said.data(), said.size());
+        return 1;
+    }
+
+    const kelmora::Options options = kelmora::parseOptions(words);
 
     // On a terminal standard output goes out line by line; into a pipe or a
     // file it goes out in blocks, and before every read that may wait for
     // input, so whoever drives the program sees each prompt before it waits.
+#ifdef _WIN32
+    const bool console = kelmora::isConsole(STDOUT_FILENO);
+#else
     const bool console = isatty(STDOUT_FILENO) == 1;
+#endif
     static char outSpace[1 << 16];
     static char inSpace[1 << 16];
     static char errSpace[1 << 10];
@@ -77,12 +96,18 @@ int main(int argc, char** argv) {
     // On a terminal that can edit, lines are read through the line editor,
     // which draws the prompt itself; otherwise (a pipe, a file, TERM=dumb or
     // unknown, a locale that is not UTF-8) every read flushes the prompt and
-    // the terminal's own line discipline does the rest.
+    // the terminal's own line discipline does the rest. A Windows console
+    // edits its lines itself.
+    kelmora::InBuf inBuf(STDIN_FILENO, inSpace, sizeof inSpace, out);
+#ifdef _WIN32
+    const bool editor = false;
+    std::istream in(&inBuf);
+#else
     std::optional<kelmora::LineEditor> editor;
     if (kelmora::editableConsole()) editor.emplace(outBuf);
     if (editor && !editor->ready()) editor.reset();
-    kelmora::InBuf inBuf(STDIN_FILENO, inSpace, sizeof inSpace, out);
     std::istream in(editor ? static_cast<std::streambuf*>(&*editor) : &inBuf);
+#endif
     in.imbue(std::locale::classic());
     if (console && !editor) in.tie(&out);
 
@@ -92,3 +117,24 @@ int main(int argc, char** argv) {
     out.flush();
     return status;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows gives the command line in UTF-16: the words are read in UTF-8, as
+// standard input is.
+int wmain(int argc, wchar_t** argv) {
+    wchar_t** const first = argc > 0 ? argv + 1 : argv;  // after the program's name
+    std::vector<std::string> words(static_cast<std::size_t>(argv + argc - first));
+    std::transform(first, argv + argc, words.begin(), kelmora::utf8Of);
+    std::vector<const char*> pointers(words.size());
+    std::transform(words.begin(), words.end(), pointers.begin(),
+                   [](const std::string& w) { return w.c_str(); });
+    return runProgram(pointers);
+}
+#else
+int main(int argc, char** argv) {
+    const std::span<const char* const> words(argv, static_cast<std::size_t>(argc));
+    return runProgram(words.empty() ? words : words.subspan(1));
+}
+#endif

@@ -86,7 +86,7 @@ TEST_F(Conversation, EveryAnswerArrivesBeforeTheProgramWaits) {
         if (!e.write.empty()) {
             ASSERT_EQ(write(child_.in, e.write.data(), e.write.size()), static_cast<ssize_t>(e.write.size()));
         }
-        expected += e.answer;
+        expected += asWritten(e.answer);
         awaitOutput(expected.size());
         ASSERT_EQ(seen_, expected) << "after writing \"" << e.write << "\" (waited up to 10 s)";
     }
@@ -94,7 +94,7 @@ TEST_F(Conversation, EveryAnswerArrivesBeforeTheProgramWaits) {
     // The end of input: a line end closes the last prompt, and the status is 0.
     close(child_.in);
     child_.in = -1;
-    expected += "\n";
+    expected += asWritten("\n");
     awaitOutput(expected.size() + 1);
     EXPECT_EQ(seen_, expected);
     int status = 0;

@@ -59,6 +59,25 @@ TEST_P(Dialogue, WritesExactlyTheseBytes) {
     EXPECT_EQ(both.exitStatus, 0);
 }
 
+// Lines may end in CR LF (as a Windows program's input does) as well as LF:
+// the carriage return is white space to the reader, and the bytes written are
+// the same.
+TEST_P(Dialogue, WritesTheSameForCarriageReturnLineFeed) {
+    const DialogueCase& c = GetParam();
+    std::string input;
+    for (const char ch : c.input) {
+        if (ch == '\n') input += '\r';
+        input += ch;
+    }
+    std::string merged = banner;
+    for (const Piece& p : c.pieces)
+        merged += p.text;
+    const Transcript both = runProgram(input, true);
+    ASSERT_FALSE(both.timedOut);
+    EXPECT_EQ(both.out, merged);
+    EXPECT_EQ(both.exitStatus, 0);
+}
+
 const DialogueCase reportCases[] = {
     DialogueCase{
         "WholeNumbers", "12\n18\n", {O(report("  The Greatest Common Factor: 6\n  answer: 2/3\n")), O(end)}},

@@ -53,14 +53,22 @@ Wiring closedInput() {
     return s;
 }
 
+#if KELMORA_WINDOWS_PROGRAM
+// Windows has no directory or missing descriptor for standard input: under
+// wine the handle it gets for either cannot be read (ERROR_INVALID_FUNCTION).
+const std::string unreadableDirectory = "kelmora: read error: Invalid argument\n";
+const std::string unreadableClosed = unreadableDirectory;
+#else
+const std::string unreadableDirectory = "kelmora: read error: Is a directory\n";
+const std::string unreadableClosed = "kelmora: read error: Bad file descriptor\n";
+#endif
+
 const FailureCase failureCases[] = {
     {"FullDevice", outputTo("/dev/full"), "", "kelmora: write error: No space left on device\n"},
     {"OutputClosed", closedOutput(), "", "kelmora: write error: Bad file descriptor\n"},
     // What was written before the read is out before the read fails.
-    {"InputIsADirectory", inputFrom("/"),
-     banner + "Enter numerator: ", "kelmora: read error: Is a directory\n"},
-    {"InputClosed", closedInput(),
-     banner + "Enter numerator: ", "kelmora: read error: Bad file descriptor\n"},
+    {"InputIsADirectory", inputFrom("/"), banner + "Enter numerator: ", unreadableDirectory},
+    {"InputClosed", closedInput(), banner + "Enter numerator: ", unreadableClosed},
 };
 INSTANTIATE_TEST_SUITE_P(Streams, Failure, testing::ValuesIn(failureCases));
 
@@ -72,10 +80,26 @@ TEST(Failure, AtTheLastFlushStillCounts) {
     Wiring s = outputTo(path.c_str());
     s.fileSizeLimit = static_cast<long>((banner + "Enter numerator: ").size());
     const Transcript t = runProgram(Input(""), s);
+#if KELMORA_WINDOWS_PROGRAM
+    // A file size limit is not Windows': under wine the write fails with ERROR_GEN_FAILURE.
+    EXPECT_EQ(t.err, "kelmora: write error: Input/output error\n");
+#else
     EXPECT_EQ(t.err, "kelmora: write error: File too large\n");
+#endif
     EXPECT_EQ(t.exitStatus, 1);
 }
 
+#if KELMORA_WINDOWS_PROGRAM
+// Windows has no broken-pipe signal: the write fails, and is said like any other.
+TEST(Failure, ReaderGoingAwayIsABrokenPipe) {
+    Wiring s;
+    s.readerGoesAway = true;
+    const Transcript t = runProgram(Input("", 1 << 20, '\n', "1 2\n"), s);
+    ASSERT_FALSE(t.timedOut);
+    EXPECT_EQ(t.err, "kelmora: write error: Broken pipe\n");
+    EXPECT_EQ(t.exitStatus, 1);
+}
+#else
 TEST(Failure, ReaderGoingAwayEndsTheProgramQuietly) {
     Wiring s;
     s.readerGoesAway = true;
@@ -84,5 +108,6 @@ TEST(Failure, ReaderGoingAwayEndsTheProgramQuietly) {
     EXPECT_EQ(t.signal, SIGPIPE);
     EXPECT_EQ(t.err, "");
 }
+#endif
 
 }  // namespace

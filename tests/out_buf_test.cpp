@@ -3,8 +3,12 @@
 // in order, and a write that makes no progress is a failure, never a loop.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
+#if !KELMORA_EMULATED
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -81,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, Writing, testing::ValuesIn(writeCases),
 
 // A write that has to wait (a descriptor set not to block), and a wait that
 // fails: a failure, not a loop. poll() fails (EINVAL) while the process may
-// hold no descriptor at all.
+// hold no descriptor at all. (Windows' standard handles never ask to wait.)
+#ifndef _WIN32
 TEST(Writing, AFailedWaitIsAFailure) {
     rlimit limit{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
@@ -102,6 +107,7 @@ TEST(Writing, AFailedWaitIsAFailure) {
     EXPECT_FALSE(out.good());
     EXPECT_EQ(script.calls, 1U);
 }
+#endif
 
 // Standard output says why it stops, and stops with status 1. The buffer runs
 // in a forked child process, with its standard error on a pipe. Under

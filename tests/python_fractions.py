@@ -74,6 +74,17 @@ def any_pair(rng):
     return a, b
 
 
+def text_of(output):
+    """The program's output as text. A Windows build ends every line with
+    CR LF, the platform's line end: read as a line end, where every line has
+    it."""
+    if b"\r\n" in output:
+        if output.count(b"\n") != output.count(b"\r\n"):
+            sys.exit("line ends of two kinds in the output")
+        output = output.replace(b"\r\n", b"\n")
+    return output.decode()
+
+
 def report(a, b):
     num, den = Fraction(a), Fraction(b)
     places = 0
@@ -109,7 +120,7 @@ def main():
     run = subprocess.run(program, input=given, capture_output=True, check=False)
     if run.returncode != 0 or run.stderr:
         sys.exit(f"status {run.returncode}, standard error: {run.stderr[:500]!r}")
-    out = run.stdout.decode()
+    out = text_of(run.stdout)
     prompts = "Enter numerator: Enter denominator: "
     reports = out.split("\n", BANNER_LINES)[BANNER_LINES].split(prompts)
     if reports[0] != "" or not reports[-1].endswith("Enter numerator: \n") or len(reports) != len(pairs) + 1:

@@ -16,7 +16,7 @@ import subprocess
 import sys
 from fractions import Fraction
 
-from python_fractions import any_pair
+from python_fractions import any_pair, text_of
 
 BOUNDS = [1, 2, 3, 7, 16, 64, 100, 1000, 10**6, 2**31, 10**12, 2**63 - 1]
 
@@ -46,7 +46,7 @@ def run(program, options, pairs, as_arguments=False):
         done = subprocess.run(program + options, input=given, capture_output=True, check=False)
     if done.returncode != 0 or done.stderr:
         sys.exit(f"{options}: status {done.returncode}, standard error: {done.stderr[:500]!r}")
-    lines = done.stdout.decode().split("\n")
+    lines = text_of(done.stdout).split("\n")
     if lines[-1] != "" or len(lines) != len(pairs) + 1:
         sys.exit(f"{options}: expected {len(pairs)} lines, got {len(lines) - 1}")
     return lines[:-1]

@@ -64,7 +64,44 @@ void feed(int& fd, const Input& input, std::size_t& written) {
     if (written == input.size()) closeFd(fd);
 }
 
+// The Windows program ends every line it writes with CR LF, the platform's
+// text line end: that is read back as "\n", so that every expected byte holds
+// for it as it stands. A line end written otherwise shows as "<bare LF>", and
+// a carriage return of its own stays as it is: either fails the comparison.
+std::string asRead(const std::string& written) {
+#if KELMORA_WINDOWS_PROGRAM
+    std::string text;
+    text.reserve(written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (written[i] == '\r' && i + 1 < written.size() && written[i + 1] == '\n') {
+            text += '\n';
+            ++i;
+        } else if (written[i] == '\n') {
+            text += "<bare LF>";
+        } else {
+            text += written[i];
+        }
+    }
+    return text;
+#else
+    return written;
+#endif
+}
+
 }  // namespace
+
+std::string asWritten(const std::string& text) {
+#if KELMORA_WINDOWS_PROGRAM
+    std::string written;
+    for (const char c : text) {
+        if (c == '\n') written += '\r';
+        written += c;
+    }
+    return written;
+#else
+    return text;
+#endif
+}
 
 pid_t startProgram(const posix_spawn_file_actions_t& actions, const Launch& launch) {
     std::vector<std::string> words;
@@ -184,5 +221,7 @@ Transcript runProgram(const Input& input, const Wiring& wiring) {
     if (WIFEXITED(status)) t.exitStatus = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) t.signal = WTERMSIG(status);
     t.peakKb = usage.ru_maxrss;
+    t.out = asRead(t.out);
+    t.err = asRead(t.err);
     return t;
 }

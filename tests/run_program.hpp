@@ -58,7 +58,13 @@ struct Transcript {
     bool timedOut = false;
 };
 
+// Both output streams as the tests expect them: as written, or, from the
+// Windows program, with each CR LF (the platform's line end) read as "\n".
 Transcript runProgram(const Input& input, const Wiring& wiring);
+
+// Text as the program under test writes it: as it stands, or, for the
+// Windows program, with each "\n" as CR LF.
+std::string asWritten(const std::string& text);
 
 inline Transcript runProgram(const std::string& input, bool merged) {
     Wiring setup;
@@ -67,7 +73,7 @@ inline Transcript runProgram(const std::string& input, bool merged) {
 }
 
 // A running program with its standard input and (merged) output on pipes, for
-// a test that converses with it.
+// a test that converses with it (the bytes as written: see asWritten).
 struct Child {
     pid_t pid = -1;
     int in = -1;   // writes the program's standard input

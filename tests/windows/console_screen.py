@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""The Windows program at a console, as a person sees it. Wine gives a
+program a console when its standard streams are a terminal: the program
+runs under wine in tmux, keys are sent with send-keys, and the screen is
+read with capture-pane. At the console the program reads UTF-16 from it
+(ReadConsoleW) and writes UTF-16 to it (WriteConsoleW); the console edits
+the line itself; Ctrl-Z, then Enter, at the start of a line ends the input,
+and Ctrl-C the program.
+(The terminal's own Ctrl-Z, which would stop wine itself, is turned off.)
+Usage: console_screen.py VERSION WINE... PROGRAM
+"""
+import os
+import subprocess
+import sys
+import time
+
+BANNER = ["Kelmora [version {}]", "Written by the Kelmora developers", "Released under the MIT License", ""]
+MINUS = "\u2212"  # a Unicode minus: three bytes in UTF-8
+
+failed = []
+passed = []
+
+
+class Console:
+    """The program under wine in a tmux session of its own, 200 columns wide."""
+
+    def __init__(self, command):
+        self.socket = f"kelmora-console-{os.getpid()}-{time.monotonic_ns()}"
+        line = " ".join(f"'{word}'" for word in command)
+        env = dict(os.environ, LC_ALL="C.UTF-8")
+        subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", "200", "-y", "50",
+                        f"stty susp undef; {line}; echo status=$?; sleep 600"], env=env, check=True)
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket, *args], capture_output=True, text=True,
+                              check=True).stdout
+
+    def screen(self):
+        return "\n".join(line.rstrip() for line in self.tmux("capture-pane", "-p", "-J").split("\n")).rstrip("\n")
+
+    def wait_for(self, text, timeout=30):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if text in self.screen():
+                return True
+            time.sleep(0.05)
+        failed.append(f"never showed {text!r}; the screen:\n{self.screen()}")
+        return False
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True, check=False)
+
+
+def check(got, want, what):
+    if got == want:
+        print(f"ok: {what}")
+        passed.append(what)
+    else:
+        failed.append(f"{what}:\n--- got\n{got}\n--- want\n{want}")
+
+
+def main():
+    version = sys.argv[1]
+    program = sys.argv[2:]
+    banner = [line.format(version) for line in BANNER]
+
+    # The dialogue: a line edited with the console's own keys (Backspace,
+    # the arrow keys); a line of 100 Unicode minus signs, 300 bytes in UTF-8, which
+    # takes two complaints as through a pipe (256 bytes are discarded at a
+    # time; in a code page it would be 100 bytes, and one complaint); and
+    # Ctrl-Z, Enter.
+    console = Console(program)
+    try:
+        if console.wait_for("Enter numerator:"):
+            console.tmux("send-keys", "-l", "2 189")
+            console.tmux("send-keys", "BSpace", "Left", "Left", "Left", "Left", "Left")
+            console.tmux("send-keys", "-l", "1")
+            console.tmux("send-keys", "Enter")
+            console.wait_for("answer: 2/3")
+            console.tmux("send-keys", "-l", MINUS * 100)
+            console.tmux("send-keys", "Enter")
+            console.wait_for("don't be stupid ...\n\nEnter numerator: don't be stupid ...\n\nEnter numerator:")
+            console.tmux("send-keys", "C-z", "Enter")
+            console.wait_for("status=")
+            check(console.screen(), "\n".join(banner + [
+                "Enter numerator: 12 18",
+                "Enter denominator:   The Greatest Common Factor: 6",
+                "  answer: 2/3",
+                "",
+                "Enter numerator: " + MINUS * 100,
+                "don't be stupid ...",
+                "",
+                "Enter numerator: don't be stupid ...",
+                "",
+                "Enter numerator: ^Z",
+                "",
+                "status=0",
+            ]), "the dialogue at a console, ended by Ctrl-Z, Enter")
+    finally:
+        console.close()
+
+    # A word of the command line, in UTF-8 within the program, said back on
+    # the console as it was typed.
+    console = Console(program + [MINUS + "0.5", "1"])
+    try:
+        console.wait_for("status=")
+        check(console.screen(), "\n".join([f"kelmora: '{MINUS}0.5' is not a number", "status=1"]),
+              "a word of the command line said back at a console")
+    finally:
+        console.close()
+
+    # Ctrl-C while the program waits for a line ends it, as it ends every
+    # console program: nothing more is written. (The status is the system's:
+    # STATUS_CONTROL_C_EXIT on Windows, another under wine.)
+    console = Console(program)
+    try:
+        if console.wait_for("Enter numerator:"):
+            console.tmux("send-keys", "-l", "12")
+            console.tmux("send-keys", "C-c")
+            console.wait_for("status=")
+            screen = console.screen()
+            # The console drops the line being typed; the status follows the prompt.
+            check(screen[:screen.rfind("status=")], "\n".join(banner + ["Enter numerator: "]),
+                  "Ctrl-C ends the program")
+    finally:
+        console.close()
+
+    for f in failed:
+        print(f)
+    print(f"{len(passed)} passed, {len(failed)} failed")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
