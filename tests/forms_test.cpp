@@ -12,6 +12,12 @@
 
 namespace {
 
+#if KELMORA_WINDOWS_PROGRAM
+constexpr bool windowsProgram = true;
+#else
+constexpr bool windowsProgram = false;
+#endif
+
 Transcript run(const std::vector<std::string>& args, const std::string& input = "") {
     Wiring setup;
     setup.args = args;
@@ -138,6 +144,36 @@ TEST(Forms, TextbookFormsAreExactInEitherMode) {
     }
 }
 
+// Whether the word is UTF-8 throughout.
+bool utf8(const std::string& word) {
+    for (std::size_t i = 0; i < word.size();) {
+        const auto byte = static_cast<unsigned char>(word[i]);
+        const std::size_t length = byte < 0x80                   ? 1
+                                   : byte >= 0xC2 && byte < 0xE0 ? 2
+                                   : byte >= 0xE0 && byte < 0xF0 ? 3
+                                   : byte >= 0xF0 && byte < 0xF5 ? 4
+                                                                 : 0;
+        if (length == 0 || i + length > word.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(word[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+// Whether the words can be given to the program. A Windows program gets its
+// command line in UTF-16, of at most 32,767 characters: bytes that are no
+// UTF-8, or a longer line, cannot reach it.
+bool givable(const std::vector<std::string>& words) {
+    std::size_t size = 0;
+    bool allUtf8 = true;
+    for (const std::string& w : words) {
+        size += w.size() + 1;
+        allUtf8 = allUtf8 && utf8(w);
+    }
+    return !windowsProgram || (allUtf8 && size < 32'000);
+}
+
 // One refusal: what the dialogue, a line of --answers and the command line
 // each say of the same input.
 struct RefusalCase {
@@ -165,6 +201,7 @@ TEST_P(Refusal, SaysTheSameReasonFromEverySource) {
     EXPECT_EQ(line.err, "kelmora: line 1: " + c.message + "\n");
     EXPECT_EQ(line.exitStatus, 1);
 
+    if (!givable(c.words)) return;
     const Transcript words = run(with(with(c.options, {"--"}), c.words));
     EXPECT_EQ(words.out, "");
     EXPECT_EQ(words.err, "kelmora: " + c.message + "\n");

@@ -19,6 +19,8 @@ import sys
 import unicodedata
 from fractions import Fraction
 
+from python_fractions import text_of
+
 MINUS = "\u2212"
 SLASH = "\u2044"
 VULGARS = "\u00bc\u00bd\u00be\u2150\u2151\u2152\u2153\u2154\u2155\u2156\u2157\u2158\u2159\u215a\u215b\u215c\u215d\u215e"
@@ -137,11 +139,11 @@ def main():
         given = "".join(text + ("\r\n" if i % 7 == 0 else "\n") for i, (text, _, _) in enumerate(cases))
         done = subprocess.run(program + options + ["--answers"], input=given.encode(), capture_output=True,
                               check=False)
-        out = done.stdout.decode().split("\n")
+        out = text_of(done.stdout).split("\n")
         if out[-1] != "" or len(out) != len(cases) + 1:
             sys.exit(f"{options}: {len(cases)} lines in, {len(out) - 1} out")
         refusals = sum(1 for _, value, _ in cases if value is None)
-        messages = done.stderr.decode().count("is a zero denominator")
+        messages = text_of(done.stderr).count("is a zero denominator")
         if messages != refusals or done.returncode != (1 if refusals else 0):
             failed.append(f"{options}: {refusals} zero denominators, {messages} said, status {done.returncode}")
         for (text, value, _), got in zip(cases, out):
@@ -149,13 +151,21 @@ def main():
             if got != answer_of(value):
                 failed.append(f"{options}: {text!r}: got {got[:200]!r}, want {answer_of(value)[:200]!r}")
 
-        # The same fractions as words on the command line, a few hundred at a
-        # time (a command line has a limited length).
-        for start in range(0, 600, 200):
-            part = [c for c in cases[start:start + 200] if c[1] is not None]
+        # The same fractions as words on the command line, some at a time: a
+        # command line has a limited length (32,767 characters on Windows).
+        parts, part, size = [], [], 0
+        for c in cases[:600]:
+            if c[1] is None:
+                continue
+            if size > 8000:
+                parts.append(part)
+                part, size = [], 0
+            part.append(c)
+            size += sum(len(w) + 1 for w in c[2])
+        for part in parts + [part]:
             words = [w for _, _, ws in part for w in ws]
             done = subprocess.run(program + options + ["--answers", "--"] + words, capture_output=True, check=False)
-            got = done.stdout.decode().split("\n")[:-1]
+            got = text_of(done.stdout).split("\n")[:-1]
             checks += 1
             if got != [answer_of(v) for _, v, _ in part] or done.returncode != 0:
                 failed.append(f"{options}: words answered otherwise than lines (status {done.returncode}, "

@@ -101,10 +101,10 @@ def main():
 
     # A word of the command line, in UTF-8 within the program, said back on
     # the console as it was typed.
-    console = Console(program + [MINUS + "0.5", "1"])
+    console = Console(program + [MINUS + "0.5x", "1"])
     try:
         console.wait_for("status=")
-        check(console.screen(), "\n".join([f"kelmora: '{MINUS}0.5' is not a number", "status=1"]),
+        check(console.screen(), "\n".join([f"kelmora: '{MINUS}0.5x' is not a number", "status=1"]),
               "a word of the command line said back at a console")
     finally:
         console.close()
