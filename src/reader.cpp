@@ -300,17 +300,42 @@ void beginWord(LineScan& s) {
     beginNumber(s);
 }
 
+// Copies n bytes, most often a few: from 4 to 16 as two words that may
+// overlap, fewer one by one, with no call.
+void copyShort(char* to, const char* from, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t head = 0;
+        std::uint32_t tail = 0;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i)
+            to[i] = from[i];
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
 // Appends [first, last) to the quotes of the word and the number being read,
 // as far as they have room.
 void quoteBytes(LineScan& s, const char* first, const char* last) {
     Quote& word = s.quotes[wordIndex(s)];
     const auto size = static_cast<std::size_t>(last - first);
     const std::size_t toWord = std::min(Quote::maxSize - word.size, size);
-    std::copy(first, first + toWord, word.bytes + word.size);
+    copyShort(word.bytes + word.size, first, toWord);
     word.size += toWord;
     word.cut = word.cut || toWord < size;
     const std::size_t toNumber = std::min(Quote::maxSize - s.numberHeld, size);
-    std::copy(first, first + toNumber, current(s).quote.bytes + s.numberHeld);
+    copyShort(current(s).quote.bytes + s.numberHeld, first, toNumber);
     s.numberHeld += toNumber;
 }
 
