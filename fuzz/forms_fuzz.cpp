@@ -31,9 +31,9 @@ struct Bytes {
     unsigned below(unsigned n) { return next() % n; }
 };
 
-mpz_class ten(unsigned long power) {
+mpz_class ten(std::size_t power) {
     mpz_class p;
-    mpz_ui_pow_ui(p.get_mpz_t(), 10, power);
+    mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(power));
     return p;
 }
 

@@ -54,12 +54,32 @@ Section "Kelmora" main
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
+; NSIS holds strings of at most NSIS_MAX_STRLEN characters (1024 with
+; Debian's makensis): a PATH it cannot read whole (the read fails), or could
+; not write back whole with the folder added, is left exactly as it is, and
+; the user is told to add the folder by hand.
+!define /math PATH_ROOM ${NSIS_MAX_STRLEN} - 2  ; for the folder and the PATH before it, with a ";" between
+!define /math PATH_READ ${NSIS_MAX_STRLEN} - 1  ; a value read as long as this may have been cut
+!macro pathTooLong
+  DetailPrint "PATH is too long for this installer to change safely; add $INSTDIR to it by hand."
+  MessageBox MB_OK|MB_ICONEXCLAMATION "The system's PATH is too long for this installer to change safely. Add $INSTDIR to it by hand." /SD IDOK
+!macroend
+
 Section /o "Add to PATH" path
+  ClearErrors
   ReadRegStr $0 HKLM "${ENVIRONMENT_KEY}" "Path"
-  ${WordAdd} "$0" ";" "+$INSTDIR" $1
-  WriteRegExpandStr HKLM "${ENVIRONMENT_KEY}" "Path" "$1"
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "AddedToPath" 1
-  !insertmacro environmentChanged
+  StrLen $2 "$0"
+  StrLen $3 "$INSTDIR"
+  IntOp $2 $2 + $3
+  ${If} ${Errors}
+  ${OrIf} $2 >= ${PATH_ROOM}
+    !insertmacro pathTooLong
+  ${Else}
+    ${WordAdd} "$0" ";" "+$INSTDIR" $1
+    WriteRegExpandStr HKLM "${ENVIRONMENT_KEY}" "Path" "$1"
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "AddedToPath" 1
+    !insertmacro environmentChanged
+  ${EndIf}
 SectionEnd
 
 Function .onInit
@@ -79,10 +99,19 @@ FunctionEnd
 Section "Uninstall"
   ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "AddedToPath"
   ${If} $0 == 1
+    ; A PATH grown since beyond what NSIS reads whole is left as it is.
+    ClearErrors
     ReadRegStr $1 HKLM "${ENVIRONMENT_KEY}" "Path"
-    ${un.WordAdd} "$1" ";" "-$INSTDIR" $2
-    WriteRegExpandStr HKLM "${ENVIRONMENT_KEY}" "Path" "$2"
-    !insertmacro environmentChanged
+    StrLen $3 "$1"
+    ${If} ${Errors}
+    ${OrIf} $3 >= ${PATH_READ}
+      DetailPrint "PATH is too long for this uninstaller to change safely; take $INSTDIR out of it by hand."
+      MessageBox MB_OK|MB_ICONEXCLAMATION "The system's PATH is too long for this uninstaller to change safely. Take $INSTDIR out of it by hand." /SD IDOK
+    ${Else}
+      ${un.WordAdd} "$1" ";" "-$INSTDIR" $2
+      WriteRegExpandStr HKLM "${ENVIRONMENT_KEY}" "Path" "$2"
+      !insertmacro environmentChanged
+    ${EndIf}
   ${EndIf}
   Delete "$INSTDIR\kelmora.exe"
   Delete "$INSTDIR\README.txt"

@@ -97,6 +97,43 @@ def main():
         check(gone.returncode != 0, f"uninstalled {what}: the registration is gone")
         check(r"C:\Program Files\Kelmora" not in path_value(), f"uninstalled {what}: not on PATH")
 
+    # A PATH longer than the installer can read or write whole (NSIS's
+    # strings hold 1,024 characters) is left exactly as it was, by the
+    # installer and by the uninstaller, and the program is installed all the
+    # same: one too long to read, and one that the folder would make too long.
+    def path_of():
+        for line in path_value().splitlines():
+            fields = line.split(None, 2)
+            if len(fields) == 3 and fields[0] == "Path":
+                return fields[2]
+        return None
+
+    def set_path(value):
+        run("reg", "add", ENVIRONMENT_KEY, "/v", "Path", "/t", "REG_EXPAND_SZ", "/d", value, "/f")
+
+    original = path_of()
+    check(original is not None and len(original) < 200, f"wine's PATH as found: {original!r}")
+    try:
+        for size in (1477, 1014):
+            long_path = original
+            while len(long_path) < size:
+                long_path += rf";C:\Tools\Vendor {len(long_path):04d}\bin"
+            long_path = long_path[:size]
+            set_path(long_path)
+            check(path_of() == long_path, f"a PATH of {size} characters is set")
+            run(installer, "/S", "/PATH")
+            check(os.path.isfile(os.path.join(drive, "kelmora.exe")), f"PATH of {size}: installed")
+            check(path_of() == long_path, f"PATH of {size}: left as it was by the installer")
+            run(os.path.join(drive, "uninstall.exe"), "/S")
+            started = time.monotonic()
+            while os.path.exists(drive) and time.monotonic() < started + 60:
+                time.sleep(0.05)
+            check(not os.path.exists(drive), f"PATH of {size}: uninstalled")
+            check(path_of() == long_path, f"PATH of {size}: left as it was by the uninstaller")
+    finally:
+        set_path(original)
+    check(path_of() == original, "wine's PATH put back")
+
     print(f"{len(passed)} passed, {len(failed)} failed")
     sys.exit(1 if failed else 0)
 
