@@ -1,6 +1,6 @@
 #include "fraction.hpp"
 
-#include <numeric>
+#include <bit>
 
 namespace kelmora {
 namespace {
@@ -39,8 +39,25 @@ Scaled scaleToWhole(Extended num, Extended den) {
     return s;
 }
 
+// Stein's binary method, as std::gcd computes it, with the smaller of the two
+// and their difference taken by arithmetic on a mask rather than by a
+// branch: that branch goes either way at random, and its mispredictions
+// (about 15 a pair of 12-digit numbers, half of all the program's when it
+// answers bulk input) cost more time than all the rest of the search.
 std::uint64_t gcf(std::int64_t first, std::int64_t second) {
-    return std::gcd(magnitude(first), magnitude(second));
+    std::uint64_t u = magnitude(first);
+    std::uint64_t v = magnitude(second);
+    if (u == 0 || v == 0) return u | v;
+    const int shift = std::countr_zero(u | v);  // the power of two they share
+    u >>= std::countr_zero(u);
+    do {
+        v >>= std::countr_zero(v);                                          // both odd now
+        const std::uint64_t difference = v - u;                             // wraps round when v < u
+        const std::uint64_t below = 0 - static_cast<std::uint64_t>(v < u);  // all ones when v < u
+        u += difference & below;                                            // the smaller of the two
+        v = (difference ^ below) - below;  // |v - u|: even, or 0 when they were equal
+    } while (v != 0);
+    return u << shift;
 }
 
 Reduced reduce(std::int64_t num, std::int64_t den, std::uint64_t factor) {

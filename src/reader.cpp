@@ -32,6 +32,17 @@ bool isSign(char c) { return c == '+' || c == '-'; }
 bool isMark(char c) { return c == 'e' || c == 'E'; }
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 
+// Whether a digit in this state is one of the number's own, not its
+// exponent's: tested with a mask, not a jump on the state, which goes a
+// different way at every number.
+bool takesOwnDigit(At at) {
+    constexpr unsigned states =
+        1U << static_cast<unsigned>(At::begin) | 1U << static_cast<unsigned>(At::sign) |
+        1U << static_cast<unsigned>(At::whole) | 1U << static_cast<unsigned>(At::point) |
+        1U << static_cast<unsigned>(At::fraction) | 1U << static_cast<unsigned>(At::repeat);
+    return ((states >> static_cast<unsigned>(at)) & 1U) != 0;
+}
+
 // Takes the run of digits that begins at `first` (within a number's digits,
 // not its exponent's) and returns where it ends.
 const char* takeDigits(NumberScan& s, const char* first, const char* last) {
@@ -82,6 +93,9 @@ bool takeMark(NumberScan& s, char c) {
 // Takes c into the number if it can continue it; the number's own digits
 // come in runs, to takeDigits.
 bool take(NumberScan& s, char c) {
+    // White space and control characters end every number: most numbers end
+    // so, with no jump on the state.
+    if (static_cast<unsigned char>(c) <= ' ') return false;
     switch (s.at) {
         case At::begin:
             if (!isSign(c)) return takePoint(s, c);
@@ -423,24 +437,11 @@ const char* scanNumber(const char* first, const char* last, NumberScan& s) {
     while (first != last) {
         // A run of digits at once, where they are the number's own (not its
         // exponent's).
-        if (isDigit(*first)) {
-            switch (s.at) {
-                case At::begin:
-                case At::sign:
-                    s.at = At::whole;
-                    [[fallthrough]];
-                case At::whole:
-                case At::fraction:
-                case At::repeat:
-                    first = takeDigits(s, first, last);
-                    continue;
-                case At::point:
-                    s.at = At::fraction;
-                    first = takeDigits(s, first, last);
-                    continue;
-                default:
-                    break;
-            }
+        if (isDigit(*first) && takesOwnDigit(s.at)) {
+            if (s.at == At::begin || s.at == At::sign) s.at = At::whole;
+            if (s.at == At::point) s.at = At::fraction;
+            first = takeDigits(s, first, last);
+            continue;
         }
         if (!take(s, *first)) {
             s.stopped = true;

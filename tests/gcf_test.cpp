@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <numeric>
+#include <random>
 
 #include "fraction.hpp"
 
@@ -87,6 +89,31 @@ TEST(Gcf, AgreesWithTheDescendingSearchOnAllSmallPairs) {
         for (std::int64_t b = 1; b <= 300; ++b) {
             ASSERT_EQ(gcf(a, b), static_cast<std::uint64_t>(descendingSearch(a, b))) << a << ", " << b;
         }
+    }
+}
+
+// Large pairs of every size, signs and the extremes included, against the
+// standard library's std::gcd on their magnitudes: pairs that share a large
+// factor, and random ones.
+TEST(Gcf, AgreesWithStdGcdOnLargePairs) {
+    std::mt19937_64 rng(63);
+    const auto magnitude = [](std::int64_t v) {
+        return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    };
+    const auto any = [&rng] {
+        const std::uint64_t bits = rng() >> (rng() % 64);  // every size
+        return static_cast<std::int64_t>(bits);            // either sign
+    };
+    for (int i = 0; i < 200000; ++i) {
+        std::int64_t a = any();
+        std::int64_t b = any();
+        if (i % 3 == 0) {  // a common factor
+            const std::int64_t f = static_cast<std::int64_t>(rng() % 1000000 + 1);
+            a = (a % (int64Max / f)) * f;
+            b = (b % (int64Max / f)) * f;
+        }
+        if (i % 1000 == 0) a = i % 2000 == 0 ? int64Min : int64Max;
+        ASSERT_EQ(gcf(a, b), std::gcd(magnitude(a), magnitude(b))) << a << ", " << b;
     }
 }
 
