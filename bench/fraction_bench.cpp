@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <istream>
 #include <limits>
+#include <random>
 #include <locale>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "exact.hpp"
 #include "fraction.hpp"
@@ -237,6 +239,20 @@ void registerAll() {
                                          }
                                      });
     }
+    // The same pair again and again lets the processor learn every branch; a
+    // different pair each call, as in bulk input, does not.
+    benchmark::RegisterBenchmark((implementation + "gcf/a different pair of 12 digits each call").c_str(),
+                                 [](benchmark::State& state) {
+                                     std::mt19937_64 rng(12);
+                                     std::vector<std::int64_t> values(4096);
+                                     for (std::int64_t& v : values)
+                                         v = static_cast<std::int64_t>(rng() % 1'000'000'000'000 + 1);
+                                     std::size_t i = 0;
+                                     for (auto _ : state) {
+                                         benchmark::DoNotOptimize(kelmora::gcf(values[i], values[i + 1]));
+                                         i = (i + 2) % values.size();
+                                     }
+                                 });
     for (const ScalePair& p : scalePairs) {
         const kelmora::Extended num = read(p.num);
         const kelmora::Extended den = read(p.den);
