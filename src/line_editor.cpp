@@ -42,8 +42,8 @@ struct Binding {
 constexpr Binding bindings[] = {
     {keys::Edit::left, L"\033a", L"ed-prev-char"},
     {keys::Edit::right, L"\033b", L"ed-next-char"},
-    {keys::Edit::up, L"\033c", L"ed-prev-history"},
-    {keys::Edit::down, L"\033d", L"ed-next-history"},
+    {keys::Edit::up, L"\033c", L"kelmora-older-line"},
+    {keys::Edit::down, L"\033d", L"kelmora-newer-line"},
     {keys::Edit::home, L"\033e", L"ed-move-to-beg"},
     {keys::Edit::end, L"\033f", L"ed-move-to-end"},
     {keys::Edit::deleteNext, L"\033g", L"ed-delete-next-char"},
@@ -54,17 +54,16 @@ constexpr Binding bindings[] = {
 };
 constexpr const wchar_t* literalKey = L"\033l";  // the next pasted control character, as text
 
-// Control keys beyond libedit's emacs defaults: Ctrl-U and Ctrl-W erase back
-// to the start of the line and of the word, as a terminal's own line does;
-// Tab is text.
+// Keys beyond libedit's emacs defaults: Ctrl-U and Ctrl-W erase back to the
+// start of the line and of the word, as a terminal's own line does; Tab is
+// text; Ctrl-P and Ctrl-N recall lines as Up and Down do.
 struct Key {
     const wchar_t* keys;
     const wchar_t* action;
 };
 constexpr Key controlKeys[] = {
-    {L"^U", L"vi-kill-line-prev"},
-    {L"^W", L"ed-delete-prev-word"},
-    {L"^I", L"ed-insert"},
+    {L"^U", L"vi-kill-line-prev"},  {L"^W", L"ed-delete-prev-word"}, {L"^I", L"ed-insert"},
+    {L"^P", L"kelmora-older-line"}, {L"^N", L"kelmora-newer-line"},
 };
 
 // A byte that begins no character in the terminal's encoding (a Latin-1 é, a
@@ -230,6 +229,12 @@ LineEditor::LineEditor(OutBuf& out) : out_(out) {
     // into lines, and the editor shows it when it reads it.
     el_wset(editor_, EL_SETTY, L"-x", L"-icanon", L"-echo", L"-echok", L"-echonl", L"-iexten", L"+inlcr",
             nullptr);
+    // Given in wide characters, libedit keeps these names as they are; given
+    // in narrow ones, it would copy them and never free the copies.
+    el_wset(editor_, EL_ADDFN, L"kelmora-older-line", L"The line entered before the one shown",
+            &LineEditor::olderLine);
+    el_wset(editor_, EL_ADDFN, L"kelmora-newer-line",
+            L"The line entered after the one shown, or the one typed", &LineEditor::newerLine);
     for (const Key& k : controlKeys)
         el_wset(editor_, EL_BIND, k.keys, k.action, nullptr);
     // Every character from 0x80 to 0xFF is text: emacs mode would take those
@@ -238,8 +243,6 @@ LineEditor::LineEditor(OutBuf& out) : out_(out) {
         const wchar_t key[] = {c, L'\0'};
         el_wset(editor_, EL_BIND, key, L"ed-insert", nullptr);
     }
-    // Given in wide characters, libedit keeps these names as they are; given
-    // in narrow ones, it would copy them and never free the copies.
     el_wset(editor_, EL_ADDFN, L"kelmora-end-or-delete", L"End of input on an empty line, else delete",
             &endOrDelete);
     el_wset(editor_, EL_BIND, L"^D", L"kelmora-end-or-delete", nullptr);
@@ -300,6 +303,39 @@ unsigned char LineEditor::quotedInsert(EditLine* editor, wint_t) {
     if (known) tcsetattr(STDIN_FILENO, TCSANOW, &editing);
     if (read != 1) return CC_EOF;
     self.insert(c);
+    return CC_REFRESH;
+}
+
+// Up and Down (Ctrl-P, Ctrl-N): the lines entered earlier, newest first, and
+// back down to the line being typed, as it was left; Down on that line does
+// nothing, and Up on the oldest.
+unsigned char LineEditor::olderLine(EditLine* editor, wint_t) {
+    LineEditor& self = of(editor);
+    return self.recall(self.recalled_ + 1);
+}
+
+unsigned char LineEditor::newerLine(EditLine* editor, wint_t) {
+    LineEditor& self = of(editor);
+    return self.recalled_ == 0 ? CC_NORM : self.recall(self.recalled_ - 1);
+}
+
+// The line shown replaced by the nth line back (0: the line being typed).
+unsigned char LineEditor::recall(std::size_t n) {
+    const wchar_t* text = typing_.c_str();
+    if (n > 0) {
+        HistEventW event;
+        if (history_ == nullptr || history_w(history_, &event, H_FIRST) != 0) return CC_NORM;
+        for (std::size_t i = 1; i < n; ++i)
+            if (history_w(history_, &event, H_NEXT) != 0) return CC_NORM;  // no line that far back
+        text = event.str;
+    }
+    const LineInfoW* line = el_wline(editor_);
+    if (recalled_ == 0) typing_.assign(line->buffer, line->lastchar);
+    const auto length = static_cast<int>(line->lastchar - line->buffer);
+    el_cursor(editor_, static_cast<int>(line->lastchar - line->cursor));
+    el_wdeletestr(editor_, length);
+    recalled_ = n;
+    if (*text != L'\0' && el_winsertstr(editor_, text) != 0) return CC_ERROR;
     return CC_REFRESH;
 }
 
@@ -585,6 +621,8 @@ LineEditor::int_type LineEditor::underflow() {
         resized = 0;
     }
     editingKnown_ = false;
+    recalled_ = 0;
+    typing_.clear();
     const wchar_t* line = el_wgets(editor_, &count);
     if (count < 0 || readError_ != 0) {
         const int error = readError_ != 0 ? readError_ : errno;

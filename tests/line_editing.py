@@ -214,6 +214,27 @@ class Terminal:
         raw = not self.settings_now()[3] & termios.ICANON
         return raw and self.waiting() == "editor"
 
+    def idle(self):
+        """Whether the line editor waits for a new key with no time limit:
+        not for the rest of a key's escape sequence, nor for more of a
+        paste (the timeout that the wait for input was given, as /proc shows
+        the system call it sleeps in, is none)."""
+        pid = self.program()
+        if self.waiting(pid) != "editor":
+            return False
+        try:
+            with open(f"/proc/{pid}/syscall") as f:
+                words = f.read().split()
+        except (FileNotFoundError, ProcessLookupError):
+            return False
+        return len(words) > 5 and words[5] == "0x0"
+
+    def io(self, count):
+        """One of the program's counts of bytes (rchar: read; wchar:
+        written) since it started."""
+        with open(f"/proc/{self.program()}/io") as f:
+            return int(re.search(f"^{count}: ([0-9]+)$", f.read(), re.M).group(1))
+
     def enter(self, *keys):
         """Presses these keys and Enter as a person does, once the editor
         waits for them (what is typed ahead of it the terminal echoes
@@ -286,6 +307,44 @@ class LineEditing(unittest.TestCase):
         t.answer(7)
         self.assertEqual(t.shown(), on_screen(transcript(["1.5", "2.25", "", "1.5", "1.5", "1.5", "3"])))
         self.finish()
+
+    def test_down_on_the_line_being_typed_keeps_it(self):
+        """Down, and every key that does what it does, on the line being
+        typed leaves it as it is, whether or not an earlier line was recalled
+        and left again before; Up then Down brings it back as it was typed.
+        In the dialogue and with --answers."""
+        up = b"\x1b[A"
+        typed = [(b"1 2", "1 2"), (b"5 6" + up + b"\x1b[B", "5 6")]
+        typed += [(b"12 18" + down, "12 18") for down in DOWN_KEYS]
+        typed += [(b"3 4" + up + b"\x1b[B", "3 4"),
+                  (b"7 8" + up + up + b"\x1b[B\x1b[B\x1b[B", "7 8"),  # a Down too many
+                  (b"9 1" + up + up + up + b"\x0e\x0e\x0e\x0e", "9 1")]  # Ctrl-N as Down
+        for args in [(), ("--answers",)]:
+            with self.subTest(args=args):
+                t = self.term
+                t.start(*args, wait=not args)
+                lines = []
+                for keys, line in typed:
+                    t.wait_for(lambda s: t.idle())
+                    t.send(keys + b"\r")
+                    lines.append(line)
+                    if args:
+                        given = "".join(line + "\n" for line in lines).encode()
+                        answers = subprocess.run([*COMMAND, *args], input=given, stdout=subprocess.PIPE,
+                                                 check=True).stdout.decode().split("\n")
+                        expected = t.command_line + "\n" + "".join(
+                            f"{line}\n{answer}\n" for line, answer in zip(lines, answers)).rstrip("\n")
+                        t.wait_for(lambda s: s.endswith(expected))
+                    else:
+                        expected = on_screen(transcript(lines))
+                        t.wait_for(lambda s: t.prompts() == expected.count("Enter "))
+                        self.assertEqual(t.shown(), expected)
+                self.assertNotIn("don't be stupid", t.screen())
+                t.keys("C-d")
+                self.assertEqual(t.status(), 0)
+                self.assertEqual(t.stty(), t.settings)
+                self.term.close()
+                self.term = Terminal()
 
     def test_the_dialogue_shows_as_without_editing(self):
         t = self.term
@@ -577,6 +636,11 @@ RAW_KEYS = {
                        b"\x1b[I", b"\x1bO5P", b"\x1b[1;5P", b"\x1b[?1;2c", b"\x1bZ", b"\x1b5", "\x1b\u00e9".encode(),
                        b"\x1b[200;1~", b"\x1b\x1b"],
 }
+
+# Down as terminals send it: xterm's, in application mode, with Shift, Ctrl
+# and Alt; Ctrl-N; rxvt's Shift-Down, Ctrl-Down and Alt-Down.
+DOWN_KEYS = [b"\x1b[B", b"\x1bOB", b"\x1b[1;2B", b"\x1b[1;5B", b"\x1b[1;3B", b"\x0e", b"\x1b[b", b"\x1bOb",
+             b"\x1b\x1b[B"]
 
 # What a key does, seen in the line sent when "0" is typed after it: each
 # case types "12 18", the key's bytes, "0" and Enter.
