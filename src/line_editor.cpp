@@ -56,14 +56,16 @@ constexpr const wchar_t* literalKey = L"\033l";  // the next pasted control char
 
 // Keys beyond libedit's emacs defaults: Ctrl-U and Ctrl-W erase back to the
 // start of the line and of the word, as a terminal's own line does; Tab is
-// text; Ctrl-P and Ctrl-N recall lines as Up and Down do.
+// text; Ctrl-P and Ctrl-N recall lines as Up and Down do. Ctrl-X, which
+// would wait for a second key and throw it away unless it is Ctrl-X, does
+// nothing.
 struct Key {
     const wchar_t* keys;
     const wchar_t* action;
 };
 constexpr Key controlKeys[] = {
     {L"^U", L"vi-kill-line-prev"},  {L"^W", L"ed-delete-prev-word"}, {L"^I", L"ed-insert"},
-    {L"^P", L"kelmora-older-line"}, {L"^N", L"kelmora-newer-line"},
+    {L"^P", L"kelmora-older-line"}, {L"^N", L"kelmora-newer-line"},  {L"^X", L"ed-ignore"},
 };
 
 // A byte that begins no character in the terminal's encoding (a Latin-1 é, a
@@ -237,6 +239,15 @@ LineEditor::LineEditor(OutBuf& out) : out_(out) {
             L"The line entered after the one shown, or the one typed", &LineEditor::newerLine);
     for (const Key& k : controlKeys)
         el_wset(editor_, EL_BIND, k.keys, k.action, nullptr);
+    // A digit is always text, never part of a count for the next key; emacs
+    // mode's Meta and a digit (such a count) are gone, though no escape
+    // reaches libedit but in the sequences bound below.
+    for (wchar_t digit = L'0'; digit <= L'9'; ++digit) {
+        const wchar_t key[] = {digit, L'\0'};
+        el_wset(editor_, EL_BIND, key, L"ed-insert", nullptr);
+        const wchar_t meta[] = {keys::escape, digit, L'\0'};
+        el_wset(editor_, EL_BIND, L"-r", meta, nullptr);
+    }
     // Every character from 0x80 to 0xFF is text: emacs mode would take those
     // below 0xA0 (and any the locale does not call printable) as Meta keys.
     for (wchar_t c = 0x80; c <= 0xFF; ++c) {

@@ -633,8 +633,7 @@ RAW_KEYS = {
              b"\x1b[8^", b"\x1b[7$", b"\x1b[8$", b"\x1b[2$", b"\x1b[3$", b"\x1b\x1b[D", b"\x1b\x1b[C", b"\x1b[11~",
              b"\x1b[5^"],
     "xterm-256color": [b"\x1b[99;9z", b"\x1b[97;5u", b"\x1b[1;2;3;4;5;6;7;8;9~", b"\x1b[<0;10;10M", b"\x1b[M !!",
-                       b"\x1b[I", b"\x1bO5P", b"\x1b[1;5P", b"\x1b[?1;2c", b"\x1bZ", b"\x1b5", "\x1b\u00e9".encode(),
-                       b"\x1b[200;1~", b"\x1b\x1b"],
+                       b"\x1b[I", b"\x1bO5P", b"\x1b[1;5P", b"\x1b[?1;2c", b"\x1b[200;1~", b"\x1b\x1b"],
 }
 
 # Down as terminals send it: xterm's, in application mode, with Shift, Ctrl
@@ -667,6 +666,11 @@ MOVES = [
     (b"\x1b\x7f", "12 0"),  # Alt-Backspace: the word before the cursor
     (b"\x1bOu", "12 1850"),  # the keypad's 5 in application mode
     (b"\x1b\r3 4", ["12 18", "3 40"]),  # Escape, then Enter: Enter sends the line
+    # Escape, then a key that makes no Alt key with a job: that key itself.
+    (b"\x1b5", "12 1850"),  # Alt-5
+    (b"\x1b.", "12 18.0"),  # Alt-.
+    (b"\x1b\x1b7", "12 1870"),  # Escape twice, 7
+    (b"\x18" b"7", "12 1870"),  # Ctrl-X, which does nothing, then 7
 ]
 
 
@@ -808,6 +812,24 @@ class TypedAhead(unittest.TestCase):
         t.keys("C-q")
         t.wait_for(lambda s: s.endswith("Enter numerator:") and t.prompts() == 5, timeout=60)
         self.assertEqual(t.shown(), on_screen(transcript(["1e20000 3", "12 18"], ["--exact"])))
+        self.finish()
+
+    def test_keys_typed_ahead_keep_their_meaning(self):
+        """Keys typed while the program writes (Ctrl-S holds its output)
+        arrive together, so no timing tells an Escape pressed alone from an
+        Alt key: Escape (once or twice) before a digit leaves the digit
+        itself, and Ctrl-X eats no digit either; Alt-b is still a key."""
+        t = self.term
+        t.start("--exact")
+        t.type("1e20000 3")
+        t.keys("Enter", "C-s")
+        t.wait_for(lambda s: t.waiting() == "terminal")  # blocked in write
+        t.send(b"12 1\x1b8\r" b"12 1\x1b\x1b8\r" b"12 1\x188\r" b"1\x1b52 18\r" b"12 18\x1bb3\r")
+        t.keys("C-q")
+        lines = ["1e20000 3", "12 18", "12 18", "12 18", "152 18", "12 318"]
+        expected = on_screen(transcript(lines, ["--exact"]))
+        t.wait_for(lambda s: s.endswith("Enter numerator:") and t.prompts() == expected.count("Enter "), timeout=60)
+        self.assertEqual(t.shown(), expected)
         self.finish()
 
     def test_a_bracketed_paste(self):
