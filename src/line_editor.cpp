@@ -24,12 +24,15 @@ namespace {
 constexpr int historySize = 500;
 constexpr std::size_t longestRemembered = 1024;  // characters
 
-// How long the rest of a key's escape sequence may take to arrive: the
-// terminal sends a key's sequence at once, so an escape that nothing follows
-// this soon is the Escape key alone. Within a sequence, and in a paste, whose
-// text the terminal may send in parts, longer.
+// How long each further character of a key's escape sequence may take to
+// arrive: the terminal sends a key's sequence at once, so an escape that
+// nothing follows this soon is the Escape key alone, and a sequence left
+// unfinished this long (Alt-[) is dropped; what comes later is a key of its
+// own. In a bracketed paste, whose text the terminal may send in parts,
+// longer; a paste whose end marker was lost ends when nothing has come for
+// as long, so that it cannot change what later keys mean.
 constexpr int escapeWait = 300;  // milliseconds
-constexpr int sequenceWait = 2000;
+constexpr int pasteWait = 1000;
 
 // What the keys read whole mean, handed to libedit as sequences of its own:
 // an escape and a letter, which nothing typed can be (every escape typed is
@@ -375,8 +378,8 @@ void LineEditor::literal(wchar_t c) {
 // The next key, as libedit is to read it: a character typed; for a key sent
 // as an escape sequence, read whole, the editor's own sequence for what it
 // does, or nothing; in a bracketed paste, every character as text (a line end
-// still ends the line). 1 for a character, 0 at the end of the input, -1 on an
-// error.
+// still ends the line), until its end marker or until nothing comes for a
+// while. 1 for a character, 0 at the end of the input, -1 on an error.
 int LineEditor::nextKey(wchar_t& c) {
     for (;;) {
         if (!queue_.empty()) {
@@ -384,7 +387,11 @@ int LineEditor::nextKey(wchar_t& c) {
             queue_.erase(0, 1);
             return 1;
         }
-        const int read = nextChar(c, -1);
+        const int read = nextChar(c, pasting_ ? pasteWait : -1);
+        if (read == -2) {  // a paste whose end marker never came
+            pasting_ = false;
+            continue;
+        }
         if (read != 1) return read;
         if (c == keys::escape) {
             std::wstring sequence(1, c);
@@ -400,13 +407,14 @@ int LineEditor::nextKey(wchar_t& c) {
 }
 
 // The rest of a key's escape sequence, after its escape: read until it is
-// whole, or until nothing more comes in time; a character that cannot
-// continue it is read again as the next key. 1, or -1 on an error.
+// whole, or until nothing more comes in time (then it means nothing); a
+// character that cannot continue it is read again as the next key. 1, or -1
+// on an error.
 int LineEditor::readSequence(std::wstring& sequence, keys::Meaning& meaning) {
     keys::Progress progress = keys::Progress::more;
     while (progress == keys::Progress::more) {
         wchar_t next = 0;
-        const int read = nextChar(next, sequence.size() == 1 && !pasting_ ? escapeWait : sequenceWait);
+        const int read = nextChar(next, pasting_ ? pasteWait : escapeWait);
         if (read == -1) return -1;
         if (read != 1) break;  // nothing more in time, or the end of the input: the key is what came
         sequence += next;

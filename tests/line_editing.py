@@ -641,6 +641,11 @@ RAW_KEYS = {
 DOWN_KEYS = [b"\x1b[B", b"\x1bOB", b"\x1b[1;2B", b"\x1b[1;5B", b"\x1b[1;3B", b"\x0e", b"\x1b[b", b"\x1bOb",
              b"\x1b\x1b[B"]
 
+# Keys left unfinished after "12 1": Escape twice (Alt-Escape), Alt-[, Alt-O,
+# then "8" when nothing more has come for a while; Escape twice and "8" sent
+# together; a bracketed paste's start marker and "8" with no end marker.
+UNFINISHED = [b"\x1b\x1b", b"\x1b[", b"\x1bO", b"\x1b\x1b8", b"\x1b[200~8"]
+
 # What a key does, seen in the line sent when "0" is typed after it: each
 # case types "12 18", the key's bytes, "0" and Enter.
 MOVES = [
@@ -723,6 +728,35 @@ class Keys(unittest.TestCase):
             lines += sent if isinstance(sent, list) else [sent]
             expected = on_screen(transcript(lines))
             t.wait_for(lambda s: s.endswith("Enter numerator:") and t.prompts() == expected.count("Enter "))
+        self.assertEqual(t.shown(), expected)
+        self.finish()
+
+    def test_what_a_key_left_unfinished_leaves(self):
+        """Escape twice (or Alt-Escape), Alt-[ and Alt-O, with nothing after
+        them: within the Escape window (0.3 s), not seconds later, the editor
+        waits for a new key with no time limit again, and a digit typed a
+        second after them is itself. So is a digit typed with them, after
+        Escape twice; and after a bracketed paste's start marker whose end
+        marker never comes, the keys are keys again once nothing has come for
+        a second."""
+        t = self.term
+        t.start()
+        lines = []
+        for key in UNFINISHED:
+            t.wait_for(lambda s: t.idle())
+            t.send(b"12 1")
+            t.wait_for(lambda s: s.endswith("12 1") and t.idle())
+            read = t.io("rchar")
+            sent = time.monotonic()
+            t.send(key)
+            t.wait_for(lambda s: t.io("rchar") >= read + len(key) and t.idle())
+            if not key.endswith(b"8"):
+                self.assertLess(time.monotonic() - sent, 1.5, key)
+                t.send(b"8")
+            t.send(b"\x1b[1;5D0\r")  # Ctrl-Left, 0: "12 018"
+            lines.append("12 018")
+            expected = on_screen(transcript(lines))
+            t.wait_for(lambda s: t.prompts() == expected.count("Enter "))
         self.assertEqual(t.shown(), expected)
         self.finish()
 
