@@ -89,6 +89,14 @@ int visualWidth(wchar_t c) {
     return c > 0xFFFF ? 8 : 7;
 }
 
+// The screen cleared from the start of the cursor's row to its end, the
+// cursor left at that start. Not with the cursor in the first column: a
+// terminal may keep a screen that is cleared whole, from its top left corner,
+// in its scrollback (tmux does), and the cursor is there whenever the prompt
+// is on the top row, or above it, in a line taller than the window. So the
+// rest of the screen is cleared from the second column, then the row whole.
+void clearDown() { std::fputs("\r\033[C\033[J\r\033[K", stdout); }
+
 // Ctrl-D: on an empty line the end of the input, silently, as a terminal's
 // own end-of-file key; elsewhere it deletes the character under the cursor.
 unsigned char endOrDelete(EditLine* editor, wint_t) {
@@ -593,17 +601,20 @@ void LineEditor::toLineStart(int oldWidth) {
     const std::size_t rows = (row * width + column) / static_cast<std::size_t>(newWidth);
     std::fputc('\r', stdout);
     if (rows > 0) std::fprintf(stdout, "\033[%zuA", rows);
-    std::fputs("\033[J", stdout);
+    clearDown();
 }
 
 // Before each wait for a key: after a continue, the size read again and the
-// prompt and the line drawn again where the cursor is (a shell has written
-// its lines); after a resize, the line drawn again in place at the new width.
+// prompt and the line drawn again from the start of the cursor's row (a
+// shell may have written its lines, and the cursor is then at the start of a
+// new one; or nothing has, and the cursor is still in the line); after a
+// resize, the line drawn again in place at the new width.
 void LineEditor::catchUp() {
     if (continued != 0) {
         continued = 0;
         resized = 0;
         el_resize(editor_);
+        clearDown();
         el_wset(editor_, EL_REFRESH);
     } else if (resized != 0) {
         resized = 0;

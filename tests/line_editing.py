@@ -516,6 +516,39 @@ Enter numerator: """))
         self.assertEqual(t.shown(), expected)
         self.finish()
 
+    def test_a_line_on_the_top_row_resized(self):
+        """The prompt on the window's top row (after Ctrl-L), a line over two
+        rows, the window made wider and narrower again: each time the line is
+        drawn again in place, and shows once, in the window and above it."""
+        t = self.term
+        t.start()
+        t.wait_for(lambda s: t.idle())
+        t.keys("C-l")
+        t.wait_for(lambda s: t.tmux("capture-pane", "-p").startswith("Enter numerator:"))
+        line = "1" + "0" * 150
+        t.type(line)
+        t.wait_for(lambda s: s.endswith(line) and t.idle())
+        typed = ""
+        for width, digit in [(130, "5"), (100, "6")]:
+            written = t.io("wchar")
+            t.tmux("resize-window", "-x", str(width), "-y", "40")
+            t.wait_for(lambda s: t.io("wchar") > written and t.idle())  # drawn again
+            t.type(digit)
+            typed += digit
+            shown = t.wait_for(lambda s: s.endswith("Enter numerator: " + line + typed))
+            self.assertEqual(shown.count(line), 1, shown)
+            self.assertTrue(t.tmux("capture-pane", "-p").startswith("Enter numerator: " + line[:width - 17]))
+        t.keys("Enter")
+        t.answer(3)
+        t.wait_for(lambda s: t.idle())
+        t.type("3")
+        t.keys("Enter")
+        t.answer(4)
+        t.wait_for(lambda s: s.endswith("Enter numerator:"))
+        self.assertEqual(t.screen().count(line), 1)
+        self.assertTrue(t.screen().endswith(on_screen(transcript([line + typed, "3"])[len(BANNER):])), t.screen())
+        self.finish()
+
     def test_history_keeps_lines_of_up_to_1024_characters(self):
         t = self.term
         t.start()
@@ -908,6 +941,9 @@ class Signals(unittest.TestCase):
         t.wait_for(lambda s: s.endswith("Enter numerator: 12") and t.editing())
 
     def test_a_stop_sent_to_the_program_stops_it_alone(self):
+        """A TSTP to the program under sh -c stops it alone; continued, with
+        nothing written in between, it draws the prompt and the line again in
+        place, not after them."""
         t = self.term
         self.under_sh("")
         program = t.program()
@@ -925,6 +961,8 @@ class Signals(unittest.TestCase):
         screen = t.wait_for(lambda s: re.search("^program status 0$", s, re.M) is not None)
         self.assertNotEqual(self.state(shell) if os.path.exists(f"/proc/{shell}") else "gone", "T")
         self.assertNotIn("Stopped", screen)
+        self.assertIn("\n\nEnter numerator: 12 18\nEnter denominator:", screen)
+        self.assertEqual(screen.count("Enter numerator: 12"), 1)
         self.assertEqual(t.stty(), t.settings)
 
     def test_ctrl_c_ignored_by_the_parent_is_ignored(self):
