@@ -1,5 +1,6 @@
 #include "line_editor.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/select.h>
 #include <termios.h>
@@ -123,10 +124,20 @@ volatile std::sig_atomic_t resized = 0;
 
 void restoreTerminal() { tcsetattr(STDIN_FILENO, TCSANOW, &original); }
 
+// After a key that interrupts or stops the program (Ctrl-C, Ctrl-\, Ctrl-Z),
+// or the signal it sends: what came after it is thrown away, as the terminal
+// threw away what came before it. Such a key in a paste acts when it
+// arrives, before the program reads anything, and the rest of the paste is
+// then no command for a shell.
+void dropTypedAhead(int signo) {
+    if (signo == SIGINT || signo == SIGQUIT || signo == SIGTSTP) tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
 void setAction(int signo, void (*handler)(int));
 
 void onEnd(int signo) {
     const int saved = errno;
+    dropTypedAhead(signo);
     restoreTerminal();
     setAction(signo, SIG_DFL);
     // To this process alone; blocked until this handler returns, then it ends
@@ -139,6 +150,7 @@ void onStop(int signo) {
     const int saved = errno;
     termios before;
     const bool known = tcgetattr(STDIN_FILENO, &before) == 0;
+    dropTypedAhead(signo);
     restoreTerminal();
     setAction(signo, SIG_DFL);
     sigset_t pending;
@@ -224,10 +236,25 @@ private:
     sigset_t previous_;
 };
 
+// The terminal opened anew, for reading without waiting in the read itself;
+// standard input where that cannot be. A key that stops the program (Ctrl-Z)
+// makes the terminal throw away what it holds: a read that began just before
+// would go on waiting once the program is continued, and the line would not
+// be drawn again before the next key.
+int openInput() {
+    char name[256];
+    if (ttyname_r(STDIN_FILENO, name, sizeof name) != 0) return STDIN_FILENO;
+    const int fd = open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && fd < FD_SETSIZE) return fd;
+    if (fd >= 0) close(fd);
+    return STDIN_FILENO;
+}
+
 }  // namespace
 
 LineEditor::LineEditor(OutBuf& out) : out_(out) {
     if (tcgetattr(STDIN_FILENO, &original) != 0) return;
+    input_ = openInput();
     installHandlers();
     atStop(&restoreTerminal);
     holding_ = true;
@@ -296,6 +323,7 @@ LineEditor::~LineEditor() {
         el_end(editor_);
     }
     tcsetattr(STDIN_FILENO, TCSANOW, &original);  // at once, not after output held back (Ctrl-S)
+    if (input_ != STDIN_FILENO) close(input_);
     atStop(nullptr);
     restoreHandlers();
     editingKnown = 0;
@@ -489,7 +517,7 @@ int LineEditor::nextChar(wchar_t& c, int waitMs) {
             return -1;
         }
         if (waited == 0) return -2;
-        const ssize_t n = ::read(STDIN_FILENO, pending_ + pendingCount_, 1);
+        const ssize_t n = ::read(input_, pending_ + pendingCount_, 1);
         if (n == 1) {
             ++pendingCount_;
         } else if (n == 0) {
@@ -545,10 +573,9 @@ int LineEditor::awaitInput(int waitMs) {
         catchUp();
         fd_set input;
         FD_ZERO(&input);
-        FD_SET(STDIN_FILENO, &input);
+        FD_SET(input_, &input);
         timespec limit{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
-        const int n =
-            pselect(STDIN_FILENO + 1, &input, nullptr, nullptr, waitMs < 0 ? nullptr : &limit, &during);
+        const int n = pselect(input_ + 1, &input, nullptr, nullptr, waitMs < 0 ? nullptr : &limit, &during);
         if (n >= 0) return n > 0 ? 1 : 0;
         if (errno != EINTR) return -1;
     }

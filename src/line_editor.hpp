@@ -61,6 +61,7 @@ private:
     void remember(const wchar_t* line, std::size_t size);
 
     OutBuf& out_;
+    int input_ = -1;        // where keys are read: the terminal, without waiting in a read
     bool holding_ = false;  // the terminal is in the editor's settings
     EditLine* editor_ = nullptr;
     HistoryW* history_ = nullptr;

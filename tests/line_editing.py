@@ -976,6 +976,32 @@ class Signals(unittest.TestCase):
         t.wait_for(lambda s: re.search("^program status 0$", s, re.M) is not None)
         self.assertEqual(t.stty(), t.settings)
 
+    def test_a_signal_key_in_a_paste(self):
+        """Ctrl-C, Ctrl-\\ or Ctrl-Z in a bracketed paste: the terminal acts
+        on it as it arrives, as on the key, before the program reads the
+        paste; the rest of the paste is thrown away, not run by the shell."""
+        rest = b"echo the-rest-of-the-paste\r"
+        for key, status in [(b"\x03", 128 + signal.SIGINT), (b"\x1c", 128 + signal.SIGQUIT), (b"\x1a", None)]:
+            with self.subTest(key=key):
+                t = self.term
+                t.start(before="printf '\\033[?2004h'; ")
+                t.wait_for(lambda s: t.editing())
+                t.send(b"\x1b[200~12" + key + rest + b"\x1b[201~")
+                if status is None:  # stopped: continued, it reads on
+                    t.wait_for(lambda s: "Stopped" in s and s.endswith("$"))
+                    t.type("fg")
+                    t.keys("Enter")
+                    t.wait_for(lambda s: t.editing())
+                    t.send(b"\x15" b"3 4\r")  # Ctrl-U, then a line
+                    t.wait_for(lambda s: "answer: 3/4" in s)
+                    t.keys("C-d")
+                    status = 0
+                self.assertEqual(t.status(), status)
+                self.assertNotRegex(t.screen(), re.compile("^the-rest-of-the-paste$", re.M))
+                self.assertEqual(t.stty(), t.settings)
+                self.term.close()
+                self.term = Terminal()
+
     def stopped_resized_continued(self, stop):
         """Stopped while a long line with C1 control characters is edited,
         the window narrowed, continued with fg: the editor's settings back,
