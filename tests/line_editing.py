@@ -255,11 +255,21 @@ def on_screen(text):
     return "\n".join(line.expandtabs(8).rstrip() for line in text.split("\n")).rstrip("\n")
 
 
-class LineEditing(unittest.TestCase):
+class OnTerminal(unittest.TestCase):
+    """Tests each on a terminal of its own, which is closed when the test
+    ends, however it ends."""
+
     def setUp(self):
         self.term = Terminal()
-        self.addCleanup(self.term.close)
+        self.addCleanup(lambda: self.term.close())
 
+    def renew(self):
+        """A fresh terminal, for the next case of a test of several."""
+        self.term.close()
+        self.term = Terminal()
+
+
+class LineEditing(OnTerminal):
     def finish(self):
         """Ctrl-D on the empty line: the input ends, status 0, the terminal
         as it was."""
@@ -319,8 +329,10 @@ class LineEditing(unittest.TestCase):
         typed += [(b"3 4" + up + b"\x1b[B", "3 4"),
                   (b"7 8" + up + up + b"\x1b[B\x1b[B\x1b[B", "7 8"),  # a Down too many
                   (b"9 1" + up + up + up + b"\x0e\x0e\x0e\x0e", "9 1")]  # Ctrl-N as Down
-        for args in [(), ("--answers",)]:
+        for n, args in enumerate([(), ("--answers",)]):
             with self.subTest(args=args):
+                if n:
+                    self.renew()
                 t = self.term
                 t.start(*args, wait=not args)
                 lines = []
@@ -343,8 +355,6 @@ class LineEditing(unittest.TestCase):
                 t.keys("C-d")
                 self.assertEqual(t.status(), 0)
                 self.assertEqual(t.stty(), t.settings)
-                self.term.close()
-                self.term = Terminal()
 
     def test_the_dialogue_shows_as_without_editing(self):
         t = self.term
@@ -712,11 +722,7 @@ MOVES = [
 ]
 
 
-class Keys(unittest.TestCase):
-    def setUp(self):
-        self.term = Terminal()
-        self.addCleanup(self.term.close)
-
+class Keys(OnTerminal):
     def finish(self):
         t = self.term
         t.keys("C-d")
@@ -739,18 +745,18 @@ class Keys(unittest.TestCase):
         self.finish()
 
     def test_keys_as_tmux_sends_them(self):
-        for term in ["xterm-256color", "screen-256color"]:
+        for n, term in enumerate(["xterm-256color", "screen-256color"]):
             with self.subTest(term=term):
+                if n:
+                    self.renew()
                 self.each_after_12_18(lambda key: self.term.keys(key), KEYS, {"TERM": term})
-                self.term.close()
-                self.term = Terminal()
 
     def test_keys_as_other_terminals_send_them(self):
-        for term, keys in RAW_KEYS.items():
+        for n, (term, keys) in enumerate(RAW_KEYS.items()):
             with self.subTest(term=term):
+                if n:
+                    self.renew()
                 self.each_after_12_18(self.term.send, keys, {"TERM": term})
-                self.term.close()
-                self.term = Terminal()
 
     def test_what_each_key_does(self):
         t = self.term
@@ -834,14 +840,10 @@ class Keys(unittest.TestCase):
         self.finish()
 
 
-class TypedAhead(unittest.TestCase):
+class TypedAhead(OnTerminal):
     """What arrives while the program is busy, or faster than it reads, shows
     once, where its line is read: the screen is the transcript of the same
     lines typed one at a time, as with TERM=dumb."""
-
-    def setUp(self):
-        self.term = Terminal()
-        self.addCleanup(self.term.close)
 
     def finish(self):
         t = self.term
@@ -916,11 +918,7 @@ class TypedAhead(unittest.TestCase):
         self.finish()
 
 
-class Signals(unittest.TestCase):
-    def setUp(self):
-        self.term = Terminal()
-        self.addCleanup(self.term.close)
-
+class Signals(OnTerminal):
     def state(self, pid):
         with open(f"/proc/{pid}/stat") as f:
             return f.read().rsplit(")", 1)[1].split()[0]
@@ -981,8 +979,11 @@ class Signals(unittest.TestCase):
         on it as it arrives, as on the key, before the program reads the
         paste; the rest of the paste is thrown away, not run by the shell."""
         rest = b"echo the-rest-of-the-paste\r"
-        for key, status in [(b"\x03", 128 + signal.SIGINT), (b"\x1c", 128 + signal.SIGQUIT), (b"\x1a", None)]:
+        cases = [(b"\x03", 128 + signal.SIGINT), (b"\x1c", 128 + signal.SIGQUIT), (b"\x1a", None)]
+        for n, (key, status) in enumerate(cases):
             with self.subTest(key=key):
+                if n:
+                    self.renew()
                 t = self.term
                 t.start(before="printf '\\033[?2004h'; ")
                 t.wait_for(lambda s: t.editing())
@@ -999,8 +1000,6 @@ class Signals(unittest.TestCase):
                 self.assertEqual(t.status(), status)
                 self.assertNotRegex(t.screen(), re.compile("^the-rest-of-the-paste$", re.M))
                 self.assertEqual(t.stty(), t.settings)
-                self.term.close()
-                self.term = Terminal()
 
     def stopped_resized_continued(self, stop):
         """Stopped while a long line with C1 control characters is edited,
