@@ -207,8 +207,13 @@ Meaning meaningOf(std::wstring_view sequence, bool alt) {
             return afterBracket(body, alt);
         case L'O':
             return sequence.size() > 2 ? afterO(body, alt) : Meaning{};  // Alt-O alone: nothing
-        case escape:  // rxvt's Alt: an escape before the key's own sequence
-            return alt ? Meaning{} : meaningOf(sequence.substr(1), true);
+        case escape:
+            // rxvt's Alt: an escape before the key's own sequence; before
+            // anything else, the Escape key, which does nothing, and then
+            // the key that follows it.
+            if (sequence.size() > 2 && (sequence[2] == L'[' || sequence[2] == L'O'))
+                return alt ? Meaning{} : meaningOf(sequence.substr(1), true);
+            return meaningOf(sequence.substr(1), alt);
         default:
             return alt || sequence.size() > 2 ? Meaning{} : withAlt(sequence[1]);
     }
@@ -226,13 +231,12 @@ Progress progress(std::wstring_view sequence) {
             return controlSequence(sequence.substr(2), false);
         case escape:
             return progress(sequence.substr(1));
-        case 0x08:  // Alt-Backspace
-        case 0x7F:
-            return Progress::complete;
         default:
-            // An escape before another control key (Enter, Tab) was the
-            // Escape key: the control key is read again as itself.
-            return sequence[1] < 0x20 ? Progress::broken : Progress::complete;
+            // An escape before a key that it makes no Alt key of the
+            // editor's (Enter, Tab, a digit, a letter without a job) was the
+            // Escape key, which does nothing: that key is read again as
+            // itself, however soon it came.
+            return withAlt(sequence[1]).edit == Edit::none ? Progress::broken : Progress::complete;
     }
 }
 

@@ -38,7 +38,10 @@ struct Meaning {
 // Whether `sequence` (an escape and the characters read after it) is a whole
 // key yet: `more` to wait for, `complete`, or `broken`, when its last
 // character cannot continue it (that character is then read again as the
-// start of the next key, and the rest is a key with no meaning).
+// start of the next key, and the rest is a key with no meaning). A character
+// after an escape that begins no sequence and makes no Alt key with a job
+// (Alt-b, Alt-f, Alt-d, Alt-Backspace) breaks it off: the escape was the
+// Escape key, and the character is itself, however soon it came after it.
 enum class Progress { more, complete, broken };
 Progress progress(std::wstring_view sequence);
 

@@ -1,5 +1,6 @@
 #include "line_editor.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/select.h>
 #include <termios.h>
@@ -24,12 +25,15 @@ namespace {
 constexpr int historySize = 500;
 constexpr std::size_t longestRemembered = 1024;  // characters
 
-// How long the rest of a key's escape sequence may take to arrive: the
-// terminal sends a key's sequence at once, so an escape that nothing follows
-// this soon is the Escape key alone. Within a sequence, and in a paste, whose
-// text the terminal may send in parts, longer.
+// How long each further character of a key's escape sequence may take to
+// arrive: the terminal sends a key's sequence at once, so an escape that
+// nothing follows this soon is the Escape key alone, and a sequence left
+// unfinished this long (Alt-[) is dropped; what comes later is a key of its
+// own. In a bracketed paste, whose text the terminal may send in parts,
+// longer; a paste whose end marker was lost ends when nothing has come for
+// as long, so that it cannot change what later keys mean.
 constexpr int escapeWait = 300;  // milliseconds
-constexpr int sequenceWait = 2000;
+constexpr int pasteWait = 1000;
 
 // What the keys read whole mean, handed to libedit as sequences of its own:
 // an escape and a letter, which nothing typed can be (every escape typed is
@@ -42,8 +46,8 @@ struct Binding {
 constexpr Binding bindings[] = {
     {keys::Edit::left, L"\033a", L"ed-prev-char"},
     {keys::Edit::right, L"\033b", L"ed-next-char"},
-    {keys::Edit::up, L"\033c", L"ed-prev-history"},
-    {keys::Edit::down, L"\033d", L"ed-next-history"},
+    {keys::Edit::up, L"\033c", L"kelmora-older-line"},
+    {keys::Edit::down, L"\033d", L"kelmora-newer-line"},
     {keys::Edit::home, L"\033e", L"ed-move-to-beg"},
     {keys::Edit::end, L"\033f", L"ed-move-to-end"},
     {keys::Edit::deleteNext, L"\033g", L"ed-delete-next-char"},
@@ -54,17 +58,18 @@ constexpr Binding bindings[] = {
 };
 constexpr const wchar_t* literalKey = L"\033l";  // the next pasted control character, as text
 
-// Control keys beyond libedit's emacs defaults: Ctrl-U and Ctrl-W erase back
-// to the start of the line and of the word, as a terminal's own line does;
-// Tab is text.
+// Keys beyond libedit's emacs defaults: Ctrl-U and Ctrl-W erase back to the
+// start of the line and of the word, as a terminal's own line does; Tab is
+// text; Ctrl-P and Ctrl-N recall lines as Up and Down do. Ctrl-X, which
+// would wait for a second key and throw it away unless it is Ctrl-X, does
+// nothing.
 struct Key {
     const wchar_t* keys;
     const wchar_t* action;
 };
 constexpr Key controlKeys[] = {
-    {L"^U", L"vi-kill-line-prev"},
-    {L"^W", L"ed-delete-prev-word"},
-    {L"^I", L"ed-insert"},
+    {L"^U", L"vi-kill-line-prev"},  {L"^W", L"ed-delete-prev-word"}, {L"^I", L"ed-insert"},
+    {L"^P", L"kelmora-older-line"}, {L"^N", L"kelmora-newer-line"},  {L"^X", L"ed-ignore"},
 };
 
 // A byte that begins no character in the terminal's encoding (a Latin-1 é, a
@@ -84,6 +89,14 @@ int visualWidth(wchar_t c) {
     if (std::iswprint(static_cast<wint_t>(c)) != 0) return std::max(wcwidth(c), 0);
     return c > 0xFFFF ? 8 : 7;
 }
+
+// The screen cleared from the start of the cursor's row to its end, the
+// cursor left at that start. Not with the cursor in the first column: a
+// terminal may keep a screen that is cleared whole, from its top left corner,
+// in its scrollback (tmux does), and the cursor is there whenever the prompt
+// is on the top row, or above it, in a line taller than the window. So the
+// rest of the screen is cleared from the second column, then the row whole.
+void clearDown() { std::fputs("\r\033[C\033[J\r\033[K", stdout); }
 
 // Ctrl-D: on an empty line the end of the input, silently, as a terminal's
 // own end-of-file key; elsewhere it deletes the character under the cursor.
@@ -111,10 +124,20 @@ volatile std::sig_atomic_t resized = 0;
 
 void restoreTerminal() { tcsetattr(STDIN_FILENO, TCSANOW, &original); }
 
+// After a key that interrupts or stops the program (Ctrl-C, Ctrl-\, Ctrl-Z),
+// or the signal it sends: what came after it is thrown away, as the terminal
+// threw away what came before it. Such a key in a paste acts when it
+// arrives, before the program reads anything, and the rest of the paste is
+// then no command for a shell.
+void dropTypedAhead(int signo) {
+    if (signo == SIGINT || signo == SIGQUIT || signo == SIGTSTP) tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
 void setAction(int signo, void (*handler)(int));
 
 void onEnd(int signo) {
     const int saved = errno;
+    dropTypedAhead(signo);
     restoreTerminal();
     setAction(signo, SIG_DFL);
     // To this process alone; blocked until this handler returns, then it ends
@@ -127,6 +150,7 @@ void onStop(int signo) {
     const int saved = errno;
     termios before;
     const bool known = tcgetattr(STDIN_FILENO, &before) == 0;
+    dropTypedAhead(signo);
     restoreTerminal();
     setAction(signo, SIG_DFL);
     sigset_t pending;
@@ -212,10 +236,25 @@ private:
     sigset_t previous_;
 };
 
+// The terminal opened anew, for reading without waiting in the read itself;
+// standard input where that cannot be. A key that stops the program (Ctrl-Z)
+// makes the terminal throw away what it holds: a read that began just before
+// would go on waiting once the program is continued, and the line would not
+// be drawn again before the next key.
+int openInput() {
+    char name[256];
+    if (ttyname_r(STDIN_FILENO, name, sizeof name) != 0) return STDIN_FILENO;
+    const int fd = open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && fd < FD_SETSIZE) return fd;
+    if (fd >= 0) close(fd);
+    return STDIN_FILENO;
+}
+
 }  // namespace
 
 LineEditor::LineEditor(OutBuf& out) : out_(out) {
     if (tcgetattr(STDIN_FILENO, &original) != 0) return;
+    input_ = openInput();
     installHandlers();
     atStop(&restoreTerminal);
     holding_ = true;
@@ -230,16 +269,29 @@ LineEditor::LineEditor(OutBuf& out) : out_(out) {
     // into lines, and the editor shows it when it reads it.
     el_wset(editor_, EL_SETTY, L"-x", L"-icanon", L"-echo", L"-echok", L"-echonl", L"-iexten", L"+inlcr",
             nullptr);
+    // Given in wide characters, libedit keeps these names as they are; given
+    // in narrow ones, it would copy them and never free the copies.
+    el_wset(editor_, EL_ADDFN, L"kelmora-older-line", L"The line entered before the one shown",
+            &LineEditor::olderLine);
+    el_wset(editor_, EL_ADDFN, L"kelmora-newer-line",
+            L"The line entered after the one shown, or the one typed", &LineEditor::newerLine);
     for (const Key& k : controlKeys)
         el_wset(editor_, EL_BIND, k.keys, k.action, nullptr);
+    // A digit is always text, never part of a count for the next key; emacs
+    // mode's Meta and a digit (such a count) are gone, though no escape
+    // reaches libedit but in the sequences bound below.
+    for (wchar_t digit = L'0'; digit <= L'9'; ++digit) {
+        const wchar_t key[] = {digit, L'\0'};
+        el_wset(editor_, EL_BIND, key, L"ed-insert", nullptr);
+        const wchar_t meta[] = {keys::escape, digit, L'\0'};
+        el_wset(editor_, EL_BIND, L"-r", meta, nullptr);
+    }
     // Every character from 0x80 to 0xFF is text: emacs mode would take those
     // below 0xA0 (and any the locale does not call printable) as Meta keys.
     for (wchar_t c = 0x80; c <= 0xFF; ++c) {
         const wchar_t key[] = {c, L'\0'};
         el_wset(editor_, EL_BIND, key, L"ed-insert", nullptr);
     }
-    // Given in wide characters, libedit keeps these names as they are; given
-    // in narrow ones, it would copy them and never free the copies.
     el_wset(editor_, EL_ADDFN, L"kelmora-end-or-delete", L"End of input on an empty line, else delete",
             &endOrDelete);
     el_wset(editor_, EL_BIND, L"^D", L"kelmora-end-or-delete", nullptr);
@@ -271,6 +323,7 @@ LineEditor::~LineEditor() {
         el_end(editor_);
     }
     tcsetattr(STDIN_FILENO, TCSANOW, &original);  // at once, not after output held back (Ctrl-S)
+    if (input_ != STDIN_FILENO) close(input_);
     atStop(nullptr);
     restoreHandlers();
     editingKnown = 0;
@@ -303,6 +356,39 @@ unsigned char LineEditor::quotedInsert(EditLine* editor, wint_t) {
     return CC_REFRESH;
 }
 
+// Up and Down (Ctrl-P, Ctrl-N): the lines entered earlier, newest first, and
+// back down to the line being typed, as it was left; Down on that line does
+// nothing, and Up on the oldest.
+unsigned char LineEditor::olderLine(EditLine* editor, wint_t) {
+    LineEditor& self = of(editor);
+    return self.recall(self.recalled_ + 1);
+}
+
+unsigned char LineEditor::newerLine(EditLine* editor, wint_t) {
+    LineEditor& self = of(editor);
+    return self.recalled_ == 0 ? CC_NORM : self.recall(self.recalled_ - 1);
+}
+
+// The line shown replaced by the nth line back (0: the line being typed).
+unsigned char LineEditor::recall(std::size_t n) {
+    const wchar_t* text = typing_.c_str();
+    if (n > 0) {
+        HistEventW event;
+        if (history_ == nullptr || history_w(history_, &event, H_FIRST) != 0) return CC_NORM;
+        for (std::size_t i = 1; i < n; ++i)
+            if (history_w(history_, &event, H_NEXT) != 0) return CC_NORM;  // no line that far back
+        text = event.str;
+    }
+    const LineInfoW* line = el_wline(editor_);
+    if (recalled_ == 0) typing_.assign(line->buffer, line->lastchar);
+    const auto length = static_cast<int>(line->lastchar - line->buffer);
+    el_cursor(editor_, static_cast<int>(line->lastchar - line->cursor));
+    el_wdeletestr(editor_, length);
+    recalled_ = n;
+    if (*text != L'\0' && el_winsertstr(editor_, text) != 0) return CC_ERROR;
+    return CC_REFRESH;
+}
+
 unsigned char LineEditor::insertLiteral(EditLine* editor, wint_t) {
     LineEditor& self = of(editor);
     if (self.literals_.empty()) return CC_ERROR;
@@ -328,8 +414,8 @@ void LineEditor::literal(wchar_t c) {
 // The next key, as libedit is to read it: a character typed; for a key sent
 // as an escape sequence, read whole, the editor's own sequence for what it
 // does, or nothing; in a bracketed paste, every character as text (a line end
-// still ends the line). 1 for a character, 0 at the end of the input, -1 on an
-// error.
+// still ends the line), until its end marker or until nothing comes for a
+// while. 1 for a character, 0 at the end of the input, -1 on an error.
 int LineEditor::nextKey(wchar_t& c) {
     for (;;) {
         if (!queue_.empty()) {
@@ -337,7 +423,11 @@ int LineEditor::nextKey(wchar_t& c) {
             queue_.erase(0, 1);
             return 1;
         }
-        const int read = nextChar(c, -1);
+        const int read = nextChar(c, pasting_ ? pasteWait : -1);
+        if (read == -2) {  // a paste whose end marker never came
+            pasting_ = false;
+            continue;
+        }
         if (read != 1) return read;
         if (c == keys::escape) {
             std::wstring sequence(1, c);
@@ -353,13 +443,14 @@ int LineEditor::nextKey(wchar_t& c) {
 }
 
 // The rest of a key's escape sequence, after its escape: read until it is
-// whole, or until nothing more comes in time; a character that cannot
-// continue it is read again as the next key. 1, or -1 on an error.
+// whole, or until nothing more comes in time (then it means nothing); a
+// character that cannot continue it is read again as the next key. 1, or -1
+// on an error.
 int LineEditor::readSequence(std::wstring& sequence, keys::Meaning& meaning) {
     keys::Progress progress = keys::Progress::more;
     while (progress == keys::Progress::more) {
         wchar_t next = 0;
-        const int read = nextChar(next, sequence.size() == 1 && !pasting_ ? escapeWait : sequenceWait);
+        const int read = nextChar(next, pasting_ ? pasteWait : escapeWait);
         if (read == -1) return -1;
         if (read != 1) break;  // nothing more in time, or the end of the input: the key is what came
         sequence += next;
@@ -426,7 +517,7 @@ int LineEditor::nextChar(wchar_t& c, int waitMs) {
             return -1;
         }
         if (waited == 0) return -2;
-        const ssize_t n = ::read(STDIN_FILENO, pending_ + pendingCount_, 1);
+        const ssize_t n = ::read(input_, pending_ + pendingCount_, 1);
         if (n == 1) {
             ++pendingCount_;
         } else if (n == 0) {
@@ -482,10 +573,9 @@ int LineEditor::awaitInput(int waitMs) {
         catchUp();
         fd_set input;
         FD_ZERO(&input);
-        FD_SET(STDIN_FILENO, &input);
+        FD_SET(input_, &input);
         timespec limit{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
-        const int n =
-            pselect(STDIN_FILENO + 1, &input, nullptr, nullptr, waitMs < 0 ? nullptr : &limit, &during);
+        const int n = pselect(input_ + 1, &input, nullptr, nullptr, waitMs < 0 ? nullptr : &limit, &during);
         if (n >= 0) return n > 0 ? 1 : 0;
         if (errno != EINTR) return -1;
     }
@@ -538,17 +628,20 @@ void LineEditor::toLineStart(int oldWidth) {
     const std::size_t rows = (row * width + column) / static_cast<std::size_t>(newWidth);
     std::fputc('\r', stdout);
     if (rows > 0) std::fprintf(stdout, "\033[%zuA", rows);
-    std::fputs("\033[J", stdout);
+    clearDown();
 }
 
 // Before each wait for a key: after a continue, the size read again and the
-// prompt and the line drawn again where the cursor is (a shell has written
-// its lines); after a resize, the line drawn again in place at the new width.
+// prompt and the line drawn again from the start of the cursor's row (a
+// shell may have written its lines, and the cursor is then at the start of a
+// new one; or nothing has, and the cursor is still in the line); after a
+// resize, the line drawn again in place at the new width.
 void LineEditor::catchUp() {
     if (continued != 0) {
         continued = 0;
         resized = 0;
         el_resize(editor_);
+        clearDown();
         el_wset(editor_, EL_REFRESH);
     } else if (resized != 0) {
         resized = 0;
@@ -585,6 +678,8 @@ LineEditor::int_type LineEditor::underflow() {
         resized = 0;
     }
     editingKnown_ = false;
+    recalled_ = 0;
+    typing_.clear();
     const wchar_t* line = el_wgets(editor_, &count);
     if (count < 0 || readError_ != 0) {
         const int error = readError_ != 0 ? readError_ : errno;

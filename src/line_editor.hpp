@@ -44,6 +44,9 @@ private:
     static int readChar(EditLine* editor, wchar_t* c);
     static unsigned char quotedInsert(EditLine* editor, wint_t);
     static unsigned char insertLiteral(EditLine* editor, wint_t);
+    static unsigned char olderLine(EditLine* editor, wint_t);
+    static unsigned char newerLine(EditLine* editor, wint_t);
+    unsigned char recall(std::size_t n);
     int nextKey(wchar_t& c);
     int readSequence(std::wstring& sequence, keys::Meaning& meaning);
     void take(const std::wstring& sequence, const keys::Meaning& meaning);
@@ -58,11 +61,14 @@ private:
     void remember(const wchar_t* line, std::size_t size);
 
     OutBuf& out_;
+    int input_ = -1;        // where keys are read: the terminal, without waiting in a read
     bool holding_ = false;  // the terminal is in the editor's settings
     EditLine* editor_ = nullptr;
     HistoryW* history_ = nullptr;
     std::string prompt_;
     std::string line_;                   // the line edited, as the bytes typed
+    std::size_t recalled_ = 0;           // the line shown: 0 the one typed, n the nth one entered before it
+    std::wstring typing_;                // the line typed, while an earlier one is shown
     unsigned char pending_[MB_LEN_MAX];  // bytes read, not yet a character
     std::size_t pendingCount_ = 0;
     wchar_t again_ = 0;  // a character read past the end of a key, to be read again

@@ -66,9 +66,6 @@ const KeyCase keyCases[] = {
     {"Alt-d", L"\033d", Edit::deleteWordAfter},
     {"Alt-Backspace", L"\033\x7F", Edit::deleteWordBefore},
     {"Alt-Ctrl-H", L"\033\x08", Edit::deleteWordBefore},
-    {"Alt-5", L"\0335", Edit::none},
-    {"Alt-Shift-B", L"\033B", Edit::none},
-    {"Alt-e acute", L"\033\u00e9", Edit::none},
     // screen and tmux as terminal types, the Linux console.
     {"screen Home", L"\033[1~", Edit::home},
     {"screen End", L"\033[4~", Edit::end},
@@ -103,6 +100,8 @@ const KeyCase keyCases[] = {
     {"rxvt Alt-Left", L"\033\033[D", Edit::wordLeft},
     {"rxvt Alt-Right", L"\033\033[C", Edit::wordRight},
     {"rxvt Alt-Up", L"\033\033[A", Edit::up},
+    {"Escape, then Alt-b", L"\033\033b", Edit::wordLeft},
+    {"Escape, then rxvt's Alt-Left", L"\033\033\033[D", Edit::wordLeft},
     {"rxvt F1", L"\033[11~", Edit::none},
     {"rxvt Ctrl-PageUp", L"\033[5^", Edit::none},
     // Bracketed paste's markers, exactly.
@@ -165,6 +164,15 @@ const BrokenCase brokenCases[] = {
     {"the Linux console's F-key cut off", L"\033[[\r"},
     {"application mode cut off", L"\033O\x7F"},
     {"rxvt's Alt, then Enter", L"\033\033\r"},
+    // Escape before a key that makes no Alt key with a job: the key is
+    // itself, however soon it follows.
+    {"Escape, then a digit", L"\0338"},
+    {"Alt-5", L"\0335"},
+    {"Alt-Shift-B", L"\033B"},
+    {"Alt-e acute", L"\033\u00e9"},
+    {"Alt-x, a Meta key of Emacs", L"\033x"},
+    {"Escape twice, then a digit", L"\033\0338"},
+    {"Escape three times, then a digit", L"\033\033\0338"},
 };
 
 class Broken : public testing::TestWithParam<BrokenCase> {};

@@ -214,6 +214,27 @@ class Terminal:
         raw = not self.settings_now()[3] & termios.ICANON
         return raw and self.waiting() == "editor"
 
+    def idle(self):
+        """Whether the line editor waits for a new key with no time limit:
+        not for the rest of a key's escape sequence, nor for more of a
+        paste (the timeout that the wait for input was given, as /proc shows
+        the system call it sleeps in, is none)."""
+        pid = self.program()
+        if self.waiting(pid) != "editor":
+            return False
+        try:
+            with open(f"/proc/{pid}/syscall") as f:
+                words = f.read().split()
+        except (FileNotFoundError, ProcessLookupError):
+            return False
+        return len(words) > 5 and words[5] == "0x0"
+
+    def io(self, count):
+        """One of the program's counts of bytes (rchar: read; wchar:
+        written) since it started."""
+        with open(f"/proc/{self.program()}/io") as f:
+            return int(re.search(f"^{count}: ([0-9]+)$", f.read(), re.M).group(1))
+
     def enter(self, *keys):
         """Presses these keys and Enter as a person does, once the editor
         waits for them (what is typed ahead of it the terminal echoes
@@ -234,11 +255,21 @@ def on_screen(text):
     return "\n".join(line.expandtabs(8).rstrip() for line in text.split("\n")).rstrip("\n")
 
 
-class LineEditing(unittest.TestCase):
+class OnTerminal(unittest.TestCase):
+    """Tests each on a terminal of its own, which is closed when the test
+    ends, however it ends."""
+
     def setUp(self):
         self.term = Terminal()
-        self.addCleanup(self.term.close)
+        self.addCleanup(lambda: self.term.close())
 
+    def renew(self):
+        """A fresh terminal, for the next case of a test of several."""
+        self.term.close()
+        self.term = Terminal()
+
+
+class LineEditing(OnTerminal):
     def finish(self):
         """Ctrl-D on the empty line: the input ends, status 0, the terminal
         as it was."""
@@ -286,6 +317,44 @@ class LineEditing(unittest.TestCase):
         t.answer(7)
         self.assertEqual(t.shown(), on_screen(transcript(["1.5", "2.25", "", "1.5", "1.5", "1.5", "3"])))
         self.finish()
+
+    def test_down_on_the_line_being_typed_keeps_it(self):
+        """Down, and every key that does what it does, on the line being
+        typed leaves it as it is, whether or not an earlier line was recalled
+        and left again before; Up then Down brings it back as it was typed.
+        In the dialogue and with --answers."""
+        up = b"\x1b[A"
+        typed = [(b"1 2", "1 2"), (b"5 6" + up + b"\x1b[B", "5 6")]
+        typed += [(b"12 18" + down, "12 18") for down in DOWN_KEYS]
+        typed += [(b"3 4" + up + b"\x1b[B", "3 4"),
+                  (b"7 8" + up + up + b"\x1b[B\x1b[B\x1b[B", "7 8"),  # a Down too many
+                  (b"9 1" + up + up + up + b"\x0e\x0e\x0e\x0e", "9 1")]  # Ctrl-N as Down
+        for n, args in enumerate([(), ("--answers",)]):
+            with self.subTest(args=args):
+                if n:
+                    self.renew()
+                t = self.term
+                t.start(*args, wait=not args)
+                lines = []
+                for keys, line in typed:
+                    t.wait_for(lambda s: t.idle())
+                    t.send(keys + b"\r")
+                    lines.append(line)
+                    if args:
+                        given = "".join(line + "\n" for line in lines).encode()
+                        answers = subprocess.run([*COMMAND, *args], input=given, stdout=subprocess.PIPE,
+                                                 check=True).stdout.decode().split("\n")
+                        expected = t.command_line + "\n" + "".join(
+                            f"{line}\n{answer}\n" for line, answer in zip(lines, answers)).rstrip("\n")
+                        t.wait_for(lambda s: s.endswith(expected))
+                    else:
+                        expected = on_screen(transcript(lines))
+                        t.wait_for(lambda s: t.prompts() == expected.count("Enter "))
+                        self.assertEqual(t.shown(), expected)
+                self.assertNotIn("don't be stupid", t.screen())
+                t.keys("C-d")
+                self.assertEqual(t.status(), 0)
+                self.assertEqual(t.stty(), t.settings)
 
     def test_the_dialogue_shows_as_without_editing(self):
         t = self.term
@@ -457,6 +526,39 @@ Enter numerator: """))
         self.assertEqual(t.shown(), expected)
         self.finish()
 
+    def test_a_line_on_the_top_row_resized(self):
+        """The prompt on the window's top row (after Ctrl-L), a line over two
+        rows, the window made wider and narrower again: each time the line is
+        drawn again in place, and shows once, in the window and above it."""
+        t = self.term
+        t.start()
+        t.wait_for(lambda s: t.idle())
+        t.keys("C-l")
+        t.wait_for(lambda s: t.tmux("capture-pane", "-p").startswith("Enter numerator:"))
+        line = "1" + "0" * 150
+        t.type(line)
+        t.wait_for(lambda s: s.endswith(line) and t.idle())
+        typed = ""
+        for width, digit in [(130, "5"), (100, "6")]:
+            written = t.io("wchar")
+            t.tmux("resize-window", "-x", str(width), "-y", "40")
+            t.wait_for(lambda s: t.io("wchar") > written and t.idle())  # drawn again
+            t.type(digit)
+            typed += digit
+            shown = t.wait_for(lambda s: s.endswith("Enter numerator: " + line + typed))
+            self.assertEqual(shown.count(line), 1, shown)
+            self.assertTrue(t.tmux("capture-pane", "-p").startswith("Enter numerator: " + line[:width - 17]))
+        t.keys("Enter")
+        t.answer(3)
+        t.wait_for(lambda s: t.idle())
+        t.type("3")
+        t.keys("Enter")
+        t.answer(4)
+        t.wait_for(lambda s: s.endswith("Enter numerator:"))
+        self.assertEqual(t.screen().count(line), 1)
+        self.assertTrue(t.screen().endswith(on_screen(transcript([line + typed, "3"])[len(BANNER):])), t.screen())
+        self.finish()
+
     def test_history_keeps_lines_of_up_to_1024_characters(self):
         t = self.term
         t.start()
@@ -574,9 +676,18 @@ RAW_KEYS = {
              b"\x1b[8^", b"\x1b[7$", b"\x1b[8$", b"\x1b[2$", b"\x1b[3$", b"\x1b\x1b[D", b"\x1b\x1b[C", b"\x1b[11~",
              b"\x1b[5^"],
     "xterm-256color": [b"\x1b[99;9z", b"\x1b[97;5u", b"\x1b[1;2;3;4;5;6;7;8;9~", b"\x1b[<0;10;10M", b"\x1b[M !!",
-                       b"\x1b[I", b"\x1bO5P", b"\x1b[1;5P", b"\x1b[?1;2c", b"\x1bZ", b"\x1b5", "\x1b\u00e9".encode(),
-                       b"\x1b[200;1~", b"\x1b\x1b"],
+                       b"\x1b[I", b"\x1bO5P", b"\x1b[1;5P", b"\x1b[?1;2c", b"\x1b[200;1~", b"\x1b\x1b"],
 }
+
+# Down as terminals send it: xterm's, in application mode, with Shift, Ctrl
+# and Alt; Ctrl-N; rxvt's Shift-Down, Ctrl-Down and Alt-Down.
+DOWN_KEYS = [b"\x1b[B", b"\x1bOB", b"\x1b[1;2B", b"\x1b[1;5B", b"\x1b[1;3B", b"\x0e", b"\x1b[b", b"\x1bOb",
+             b"\x1b\x1b[B"]
+
+# Keys left unfinished after "12 1": Escape twice (Alt-Escape), Alt-[, Alt-O,
+# then "8" when nothing more has come for a while; Escape twice and "8" sent
+# together; a bracketed paste's start marker and "8" with no end marker.
+UNFINISHED = [b"\x1b\x1b", b"\x1b[", b"\x1bO", b"\x1b\x1b8", b"\x1b[200~8"]
 
 # What a key does, seen in the line sent when "0" is typed after it: each
 # case types "12 18", the key's bytes, "0" and Enter.
@@ -603,14 +714,15 @@ MOVES = [
     (b"\x1b\x7f", "12 0"),  # Alt-Backspace: the word before the cursor
     (b"\x1bOu", "12 1850"),  # the keypad's 5 in application mode
     (b"\x1b\r3 4", ["12 18", "3 40"]),  # Escape, then Enter: Enter sends the line
+    # Escape, then a key that makes no Alt key with a job: that key itself.
+    (b"\x1b5", "12 1850"),  # Alt-5
+    (b"\x1b.", "12 18.0"),  # Alt-.
+    (b"\x1b\x1b7", "12 1870"),  # Escape twice, 7
+    (b"\x18" b"7", "12 1870"),  # Ctrl-X, which does nothing, then 7
 ]
 
 
-class Keys(unittest.TestCase):
-    def setUp(self):
-        self.term = Terminal()
-        self.addCleanup(self.term.close)
-
+class Keys(OnTerminal):
     def finish(self):
         t = self.term
         t.keys("C-d")
@@ -633,18 +745,18 @@ class Keys(unittest.TestCase):
         self.finish()
 
     def test_keys_as_tmux_sends_them(self):
-        for term in ["xterm-256color", "screen-256color"]:
+        for n, term in enumerate(["xterm-256color", "screen-256color"]):
             with self.subTest(term=term):
+                if n:
+                    self.renew()
                 self.each_after_12_18(lambda key: self.term.keys(key), KEYS, {"TERM": term})
-                self.term.close()
-                self.term = Terminal()
 
     def test_keys_as_other_terminals_send_them(self):
-        for term, keys in RAW_KEYS.items():
+        for n, (term, keys) in enumerate(RAW_KEYS.items()):
             with self.subTest(term=term):
+                if n:
+                    self.renew()
                 self.each_after_12_18(self.term.send, keys, {"TERM": term})
-                self.term.close()
-                self.term = Terminal()
 
     def test_what_each_key_does(self):
         t = self.term
@@ -655,6 +767,35 @@ class Keys(unittest.TestCase):
             lines += sent if isinstance(sent, list) else [sent]
             expected = on_screen(transcript(lines))
             t.wait_for(lambda s: s.endswith("Enter numerator:") and t.prompts() == expected.count("Enter "))
+        self.assertEqual(t.shown(), expected)
+        self.finish()
+
+    def test_what_a_key_left_unfinished_leaves(self):
+        """Escape twice (or Alt-Escape), Alt-[ and Alt-O, with nothing after
+        them: within the Escape window (0.3 s), not seconds later, the editor
+        waits for a new key with no time limit again, and a digit typed a
+        second after them is itself. So is a digit typed with them, after
+        Escape twice; and after a bracketed paste's start marker whose end
+        marker never comes, the keys are keys again once nothing has come for
+        a second."""
+        t = self.term
+        t.start()
+        lines = []
+        for key in UNFINISHED:
+            t.wait_for(lambda s: t.idle())
+            t.send(b"12 1")
+            t.wait_for(lambda s: s.endswith("12 1") and t.idle())
+            read = t.io("rchar")
+            sent = time.monotonic()
+            t.send(key)
+            t.wait_for(lambda s: t.io("rchar") >= read + len(key) and t.idle())
+            if not key.endswith(b"8"):
+                self.assertLess(time.monotonic() - sent, 1.5, key)
+                t.send(b"8")
+            t.send(b"\x1b[1;5D0\r")  # Ctrl-Left, 0: "12 018"
+            lines.append("12 018")
+            expected = on_screen(transcript(lines))
+            t.wait_for(lambda s: t.prompts() == expected.count("Enter "))
         self.assertEqual(t.shown(), expected)
         self.finish()
 
@@ -699,14 +840,10 @@ class Keys(unittest.TestCase):
         self.finish()
 
 
-class TypedAhead(unittest.TestCase):
+class TypedAhead(OnTerminal):
     """What arrives while the program is busy, or faster than it reads, shows
     once, where its line is read: the screen is the transcript of the same
     lines typed one at a time, as with TERM=dumb."""
-
-    def setUp(self):
-        self.term = Terminal()
-        self.addCleanup(self.term.close)
 
     def finish(self):
         t = self.term
@@ -746,6 +883,24 @@ class TypedAhead(unittest.TestCase):
         self.assertEqual(t.shown(), on_screen(transcript(["1e20000 3", "12 18"], ["--exact"])))
         self.finish()
 
+    def test_keys_typed_ahead_keep_their_meaning(self):
+        """Keys typed while the program writes (Ctrl-S holds its output)
+        arrive together, so no timing tells an Escape pressed alone from an
+        Alt key: Escape (once or twice) before a digit leaves the digit
+        itself, and Ctrl-X eats no digit either; Alt-b is still a key."""
+        t = self.term
+        t.start("--exact")
+        t.type("1e20000 3")
+        t.keys("Enter", "C-s")
+        t.wait_for(lambda s: t.waiting() == "terminal")  # blocked in write
+        t.send(b"12 1\x1b8\r" b"12 1\x1b\x1b8\r" b"12 1\x188\r" b"1\x1b52 18\r" b"12 18\x1bb3\r")
+        t.keys("C-q")
+        lines = ["1e20000 3", "12 18", "12 18", "12 18", "152 18", "12 318"]
+        expected = on_screen(transcript(lines, ["--exact"]))
+        t.wait_for(lambda s: s.endswith("Enter numerator:") and t.prompts() == expected.count("Enter "), timeout=60)
+        self.assertEqual(t.shown(), expected)
+        self.finish()
+
     def test_a_bracketed_paste(self):
         """A terminal left with bracketed paste on sends markers around a
         paste: they never reach the line, and what is between them is text,
@@ -763,11 +918,7 @@ class TypedAhead(unittest.TestCase):
         self.finish()
 
 
-class Signals(unittest.TestCase):
-    def setUp(self):
-        self.term = Terminal()
-        self.addCleanup(self.term.close)
-
+class Signals(OnTerminal):
     def state(self, pid):
         with open(f"/proc/{pid}/stat") as f:
             return f.read().rsplit(")", 1)[1].split()[0]
@@ -788,6 +939,9 @@ class Signals(unittest.TestCase):
         t.wait_for(lambda s: s.endswith("Enter numerator: 12") and t.editing())
 
     def test_a_stop_sent_to_the_program_stops_it_alone(self):
+        """A TSTP to the program under sh -c stops it alone; continued, with
+        nothing written in between, it draws the prompt and the line again in
+        place, not after them."""
         t = self.term
         self.under_sh("")
         program = t.program()
@@ -805,6 +959,8 @@ class Signals(unittest.TestCase):
         screen = t.wait_for(lambda s: re.search("^program status 0$", s, re.M) is not None)
         self.assertNotEqual(self.state(shell) if os.path.exists(f"/proc/{shell}") else "gone", "T")
         self.assertNotIn("Stopped", screen)
+        self.assertIn("\n\nEnter numerator: 12 18\nEnter denominator:", screen)
+        self.assertEqual(screen.count("Enter numerator: 12"), 1)
         self.assertEqual(t.stty(), t.settings)
 
     def test_ctrl_c_ignored_by_the_parent_is_ignored(self):
@@ -817,6 +973,33 @@ class Signals(unittest.TestCase):
         t.keys("C-d")
         t.wait_for(lambda s: re.search("^program status 0$", s, re.M) is not None)
         self.assertEqual(t.stty(), t.settings)
+
+    def test_a_signal_key_in_a_paste(self):
+        """Ctrl-C, Ctrl-\\ or Ctrl-Z in a bracketed paste: the terminal acts
+        on it as it arrives, as on the key, before the program reads the
+        paste; the rest of the paste is thrown away, not run by the shell."""
+        rest = b"echo the-rest-of-the-paste\r"
+        cases = [(b"\x03", 128 + signal.SIGINT), (b"\x1c", 128 + signal.SIGQUIT), (b"\x1a", None)]
+        for n, (key, status) in enumerate(cases):
+            with self.subTest(key=key):
+                if n:
+                    self.renew()
+                t = self.term
+                t.start(before="printf '\\033[?2004h'; ")
+                t.wait_for(lambda s: t.editing())
+                t.send(b"\x1b[200~12" + key + rest + b"\x1b[201~")
+                if status is None:  # stopped: continued, it reads on
+                    t.wait_for(lambda s: "Stopped" in s and s.endswith("$"))
+                    t.type("fg")
+                    t.keys("Enter")
+                    t.wait_for(lambda s: t.editing())
+                    t.send(b"\x15" b"3 4\r")  # Ctrl-U, then a line
+                    t.wait_for(lambda s: "answer: 3/4" in s)
+                    t.keys("C-d")
+                    status = 0
+                self.assertEqual(t.status(), status)
+                self.assertNotRegex(t.screen(), re.compile("^the-rest-of-the-paste$", re.M))
+                self.assertEqual(t.stty(), t.settings)
 
     def stopped_resized_continued(self, stop):
         """Stopped while a long line with C1 control characters is edited,
