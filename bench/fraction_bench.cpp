@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <istream>
 #include <limits>
-#include <random>
 #include <locale>
+#include <random>
 #include <sstream>
 #include <streambuf>
 #include <string>
