@@ -15,6 +15,28 @@ bool isFinal(wchar_t c) { return c >= 0x40 && c <= 0x7E; }
 // Longer than any key: the rest is read as a key with no meaning.
 constexpr std::size_t longest = 32;
 
+// A string a terminal sends in reply to a program's query (ESC ] for an
+// operating system command, such as a colour asked for; ESC P for a device
+// control string; ESC _ for an application's), ended by BEL or by ESC \.
+// No key sends one; one left by a program that asked and then ended is read
+// whole and means nothing. Its text is printable; a control character that
+// no reply holds (Enter) breaks it off, and one longer than this is ended.
+constexpr std::size_t longestString = 4096;
+constexpr wchar_t bell = 0x07;
+
+bool isStringIntroducer(wchar_t c) { return c == L']' || c == L'P' || c == L'_'; }
+
+// After ESC and the string's introducer: the characters read so far.
+Progress terminalString(std::wstring_view body) {
+    if (body.size() > longestString) return Progress::complete;
+    if (body.empty()) return Progress::more;
+    if (body.size() >= 2 && body[body.size() - 2] == escape) return Progress::complete;  // ESC \, or cut off
+    const wchar_t last = body.back();
+    if (last == bell) return Progress::complete;
+    if (last == escape) return Progress::more;
+    return last < 0x20 || last == 0x7F ? Progress::broken : Progress::more;
+}
+
 // After ESC [ (csi) or ESC O: the characters read so far.
 Progress controlSequence(std::wstring_view body, bool csi) {
     if (body.empty()) return Progress::more;
@@ -222,6 +244,9 @@ Meaning meaningOf(std::wstring_view sequence, bool alt) {
 }  // namespace
 
 Progress progress(std::wstring_view sequence) {
+    const std::size_t altEscape = sequence.size() >= 2 && sequence[1] == escape ? 1 : 0;  // rxvt's Alt
+    if (sequence.size() >= 2 + altEscape && isStringIntroducer(sequence[1 + altEscape]))
+        return terminalString(sequence.substr(2 + altEscape));
     if (sequence.size() > longest) return Progress::complete;
     if (sequence.size() < 2) return Progress::more;
     switch (sequence[1]) {

@@ -1,6 +1,7 @@
 #include "line_editor.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/select.h>
 #include <termios.h>
@@ -121,16 +122,57 @@ termios editing;   // the editor's
 volatile std::sig_atomic_t editingKnown = 0;
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t keysFd = -1;          // the terminal the keys are read from
+volatile std::sig_atomic_t rowsBelowCursor = 0;  // of the line drawn, while the editor waits for a key
 
 void restoreTerminal() { tcsetattr(STDIN_FILENO, TCSANOW, &original); }
 
 // After a key that interrupts or stops the program (Ctrl-C, Ctrl-\, Ctrl-Z),
 // or the signal it sends: what came after it is thrown away, as the terminal
 // threw away what came before it. Such a key in a paste acts when it
-// arrives, before the program reads anything, and the rest of the paste is
-// then no command for a shell.
+// arrives, before the program reads anything; the rest of the paste, which
+// the terminal may send in parts, is thrown away as it comes, until nothing
+// has come for a moment, so that it is no command for a shell.
+constexpr int quietMs = 150;
+constexpr long longestDrainMs = 2000;
+
+long msSince(const timespec& start) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
+}
+
 void dropTypedAhead(int signo) {
-    if (signo == SIGINT || signo == SIGQUIT || signo == SIGTSTP) tcflush(STDIN_FILENO, TCIFLUSH);
+    if (signo != SIGINT && signo != SIGQUIT && signo != SIGTSTP) return;
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    if (keysFd < 0) return;
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    pollfd keys{static_cast<int>(keysFd), POLLIN, 0};
+    while (msSince(start) < longestDrainMs) {
+        const int n = poll(&keys, 1, quietMs);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || (keys.revents & POLLIN) == 0) return;  // quiet, or the terminal gone
+        tcflush(STDIN_FILENO, TCIFLUSH);
+    }
+}
+
+// The cursor moved to the last row of the line, so that what a shell writes
+// next (its prompt, "Stopped") comes below the line, not over its rows. A
+// signal handler's own formatting: no library call that may allocate.
+void toLastRow() {
+    int rows = rowsBelowCursor;
+    if (rows <= 0) return;
+    char text[16] = {'\033', '['};
+    char digits[8];
+    std::size_t count = 0;
+    for (; rows > 0 && count < sizeof digits; rows /= 10)
+        digits[count++] = static_cast<char>('0' + rows % 10);
+    std::size_t size = 2;
+    while (count > 0)
+        text[size++] = digits[--count];
+    text[size++] = 'B';
+    [[maybe_unused]] const ssize_t ignored = ::write(STDOUT_FILENO, text, size);
 }
 
 void setAction(int signo, void (*handler)(int));
@@ -138,6 +180,7 @@ void setAction(int signo, void (*handler)(int));
 void onEnd(int signo) {
     const int saved = errno;
     dropTypedAhead(signo);
+    toLastRow();
     restoreTerminal();
     setAction(signo, SIG_DFL);
     // To this process alone; blocked until this handler returns, then it ends
@@ -151,6 +194,7 @@ void onStop(int signo) {
     termios before;
     const bool known = tcgetattr(STDIN_FILENO, &before) == 0;
     dropTypedAhead(signo);
+    toLastRow();
     restoreTerminal();
     setAction(signo, SIG_DFL);
     sigset_t pending;
@@ -255,6 +299,7 @@ int openInput() {
 LineEditor::LineEditor(OutBuf& out) : out_(out) {
     if (tcgetattr(STDIN_FILENO, &original) != 0) return;
     input_ = openInput();
+    keysFd = input_;
     installHandlers();
     atStop(&restoreTerminal);
     holding_ = true;
@@ -327,6 +372,8 @@ LineEditor::~LineEditor() {
     atStop(nullptr);
     restoreHandlers();
     editingKnown = 0;
+    keysFd = -1;
+    rowsBelowCursor = 0;
 }
 
 LineEditor& LineEditor::of(EditLine* editor) {
@@ -575,7 +622,9 @@ int LineEditor::awaitInput(int waitMs) {
         FD_ZERO(&input);
         FD_SET(input_, &input);
         timespec limit{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
+        noteRowsBelow();
         const int n = pselect(input_ + 1, &input, nullptr, nullptr, waitMs < 0 ? nullptr : &limit, &during);
+        rowsBelowCursor = 0;
         if (n >= 0) return n > 0 ? 1 : 0;
         if (errno != EINTR) return -1;
     }
@@ -589,6 +638,42 @@ void LineEditor::noteEditing() {
     editingKnown = editingKnown_ ? 1 : 0;
 }
 
+// Where the prompt and the line up to `end` leave the cursor, as libedit lays
+// them out on a terminal `width` columns wide: its row (0 is the prompt's)
+// and column.
+struct Place {
+    std::size_t row = 0;
+    std::size_t column = 0;
+};
+
+Place placeOf(const std::string& prompt, const wchar_t* begin, const wchar_t* end, std::size_t width) {
+    Place p;
+    const auto advance = [&](std::size_t columns) {
+        p.column += columns;
+        if (p.column >= width) {
+            p.column -= width;
+            ++p.row;
+        }
+    };
+    for (std::size_t i = 0; i < prompt.size(); ++i)
+        advance(1);
+    for (const wchar_t* c = begin; c < end; ++c) {
+        if (*c == L'\t') {
+            advance((p.column | 7U) + 1 - p.column);  // to the next tab stop
+        } else if (*c == L'\n') {
+            p.column = 0;
+            ++p.row;
+        } else {
+            if (wcwidth(*c) > 1 && p.column + static_cast<std::size_t>(wcwidth(*c)) > width) {
+                p.column = 0;  // a wide character that did not fit, moved to the next row
+                ++p.row;
+            }
+            advance(static_cast<std::size_t>(visualWidth(*c)));
+        }
+    }
+    return p;
+}
+
 // After a resize: the cursor back at the start of the prompt, and the screen
 // cleared from there. The terminal has rewrapped the rows the prompt and the
 // line take to the new width, as terminals do (tmux, VTE, kitty, konsole):
@@ -599,36 +684,25 @@ void LineEditor::toLineStart(int oldWidth) {
     el_get(editor_, EL_GETTC, "co", &newWidth);
     if (oldWidth <= 0 || newWidth <= 0) return;
     const auto width = static_cast<std::size_t>(oldWidth);
-    std::size_t row = 0;
-    std::size_t column = 0;
-    const auto advance = [&](std::size_t columns) {
-        column += columns;
-        if (column >= width) {
-            column -= width;
-            ++row;
-        }
-    };
-    for (std::size_t i = 0; i < prompt_.size(); ++i)
-        advance(1);
     const LineInfoW* line = el_wline(editor_);
-    for (const wchar_t* c = line->buffer; c < line->cursor; ++c) {
-        if (*c == L'\t') {
-            advance((column | 7U) + 1 - column);  // to the next tab stop
-        } else if (*c == L'\n') {
-            column = 0;
-            ++row;
-        } else {
-            if (wcwidth(*c) > 1 && column + static_cast<std::size_t>(wcwidth(*c)) > width) {
-                column = 0;  // a wide character that did not fit, moved to the next row
-                ++row;
-            }
-            advance(static_cast<std::size_t>(visualWidth(*c)));
-        }
-    }
-    const std::size_t rows = (row * width + column) / static_cast<std::size_t>(newWidth);
+    const Place cursor = placeOf(prompt_, line->buffer, line->cursor, width);
+    const std::size_t rows = (cursor.row * width + cursor.column) / static_cast<std::size_t>(newWidth);
     std::fputc('\r', stdout);
     if (rows > 0) std::fprintf(stdout, "\033[%zuA", rows);
     clearDown();
+}
+
+// The rows of the line drawn below the cursor's, for a signal that ends or
+// stops the program to move past.
+void LineEditor::noteRowsBelow() {
+    int width = 0;
+    el_get(editor_, EL_GETTC, "co", &width);
+    if (width <= 0) return;
+    const LineInfoW* line = el_wline(editor_);
+    const auto columns = static_cast<std::size_t>(width);
+    const std::size_t below = placeOf(prompt_, line->buffer, line->lastchar, columns).row -
+                              placeOf(prompt_, line->buffer, line->cursor, columns).row;
+    rowsBelowCursor = static_cast<std::sig_atomic_t>(std::min<std::size_t>(below, 9999));
 }
 
 // Before each wait for a key: after a continue, the size read again and the

@@ -58,6 +58,7 @@ private:
     void literal(wchar_t c);
     void catchUp();
     void toLineStart(int oldWidth);
+    void noteRowsBelow();
     void remember(const wchar_t* line, std::size_t size);
 
     OutBuf& out_;

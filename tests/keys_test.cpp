@@ -120,6 +120,13 @@ const KeyCase keyCases[] = {
     {"focus in", L"\033[I", Edit::none},
     {"intermediate", L"\033[1 q", Edit::none},
     {"sub-parameters", L"\033[1;5:1D", Edit::wordLeft},
+    // Replies to a program's queries, left unread when it ended.
+    {"a colour, ended by BEL", L"\033]11;rgb:0000/0000/0000\a", Edit::none},
+    {"a colour, ended by ESC \\", L"\033]10;rgb:ffff/ffff/ffff\033\\", Edit::none},
+    {"a device control string", L"\033P1$r0;1m\033\\", Edit::none},
+    {"a terminal's name and version", L"\033P>|tmux 3.3a\033\\", Edit::none},
+    {"an application's string", L"\033_Gi=1;OK\033\\", Edit::none},
+    {"rxvt's Alt before a string", L"\033\033]11;rgb:0/0/0\a", Edit::none},
     {"Alt-[ alone", L"\033[", Edit::none},
     {"Alt-O alone", L"\033O", Edit::none},
     {"Escape alone", L"\033", Edit::none},
@@ -173,6 +180,9 @@ const BrokenCase brokenCases[] = {
     {"Alt-x, a Meta key of Emacs", L"\033x"},
     {"Escape twice, then a digit", L"\033\0338"},
     {"Escape three times, then a digit", L"\033\033\0338"},
+    // A reply's string, cut off by a key no reply holds.
+    {"a colour cut off by Enter", L"\033]11;rgb:00\r"},
+    {"a device control string cut off by Tab", L"\033P1$r\t"},
 };
 
 class Broken : public testing::TestWithParam<BrokenCase> {};
@@ -188,6 +198,16 @@ TEST(Keys, ASequenceLongerThanAnyKeyEndsAsNothing) {
     while (kelmora::keys::progress(sequence) == Progress::more && sequence.size() < 1000)
         sequence += L'1';
     EXPECT_LT(sequence.size(), 40U);
+    EXPECT_EQ(kelmora::keys::progress(sequence), Progress::complete);
+    EXPECT_EQ(kelmora::keys::meaning(sequence).edit, Edit::none);
+}
+
+TEST(Keys, AStringLongerThanAnyReplyEndsAsNothing) {
+    std::wstring sequence = L"\033]52;c;";
+    while (kelmora::keys::progress(sequence) == Progress::more && sequence.size() < 100000)
+        sequence += L'A';
+    EXPECT_GT(sequence.size(), 4000U);
+    EXPECT_LT(sequence.size(), 4200U);
     EXPECT_EQ(kelmora::keys::progress(sequence), Progress::complete);
     EXPECT_EQ(kelmora::keys::meaning(sequence).edit, Edit::none);
 }

@@ -666,8 +666,10 @@ KEYS = ["Left", "Right", "Home", "End", "DC", "C-Left", "C-Right", "M-Left", "M-
         "C-End", "S-Left", "S-Right", "S-Up", "S-Down", "S-Home", "S-End", "PPage", "NPage", "IC",
         *(f"F{n}" for n in range(1, 13)), "S-F5", "C-F12", "M-PPage", "C-IC", "C-DC", "Escape"]
 
-# The same keys as other terminals send them, and sequences no key of any of
-# them sends; each read whole and, at the end of "12 18", changing nothing.
+# The same keys as other terminals send them, sequences no key of any of
+# them sends, and a terminal's replies to queries that another program left
+# unread (a colour, its name and version, a setting); each read whole and, at
+# the end of "12 18", changing nothing.
 RAW_KEYS = {
     "linux": [b"\x1b[[A", b"\x1b[[E", b"\x1b[1~", b"\x1b[4~", b"\x1b[2~", b"\x1b[3~", b"\x1b[5~", b"\x1b[6~",
               b"\x1b[17~", b"\x1b[D", b"\x1b[C"],
@@ -676,7 +678,9 @@ RAW_KEYS = {
              b"\x1b[8^", b"\x1b[7$", b"\x1b[8$", b"\x1b[2$", b"\x1b[3$", b"\x1b\x1b[D", b"\x1b\x1b[C", b"\x1b[11~",
              b"\x1b[5^"],
     "xterm-256color": [b"\x1b[99;9z", b"\x1b[97;5u", b"\x1b[1;2;3;4;5;6;7;8;9~", b"\x1b[<0;10;10M", b"\x1b[M !!",
-                       b"\x1b[I", b"\x1bO5P", b"\x1b[1;5P", b"\x1b[?1;2c", b"\x1b[200;1~", b"\x1b\x1b"],
+                       b"\x1b[I", b"\x1bO5P", b"\x1b[1;5P", b"\x1b[?1;2c", b"\x1b[200;1~", b"\x1b\x1b",
+                       b"\x1b]11;rgb:0000/0000/0000\x1b\\", b"\x1b]10;rgb:ffff/ffff/ffff\x07",
+                       b"\x1bP>|tmux 3.3a\x1b\\", b"\x1bP1$r0;1m\x1b\\", b"\x1b[12;40R"],
 }
 
 # Down as terminals send it: xterm's, in application mode, with Shift, Ctrl
@@ -977,17 +981,23 @@ class Signals(OnTerminal):
     def test_a_signal_key_in_a_paste(self):
         """Ctrl-C, Ctrl-\\ or Ctrl-Z in a bracketed paste: the terminal acts
         on it as it arrives, as on the key, before the program reads the
-        paste; the rest of the paste is thrown away, not run by the shell."""
+        paste; the rest of the paste is thrown away, not run by the shell,
+        also when the terminal sends it in a second part, after the key."""
         rest = b"echo the-rest-of-the-paste\r"
-        cases = [(b"\x03", 128 + signal.SIGINT), (b"\x1c", 128 + signal.SIGQUIT), (b"\x1a", None)]
-        for n, (key, status) in enumerate(cases):
-            with self.subTest(key=key):
+        cases = [(key, status, parts) for key, status in [
+            (b"\x03", 128 + signal.SIGINT), (b"\x1c", 128 + signal.SIGQUIT), (b"\x1a", None)] for parts in (1, 2)]
+        for n, (key, status, parts) in enumerate(cases):
+            with self.subTest(key=key, parts=parts):
                 if n:
                     self.renew()
                 t = self.term
                 t.start(before="printf '\\033[?2004h'; ")
                 t.wait_for(lambda s: t.editing())
-                t.send(b"\x1b[200~12" + key + rest + b"\x1b[201~")
+                if parts == 1:
+                    t.send(b"\x1b[200~12" + key + rest + b"\x1b[201~")
+                else:
+                    t.send(b"\x1b[200~12" + key)
+                    t.send(rest + b"\x1b[201~")
                 if status is None:  # stopped: continued, it reads on
                     t.wait_for(lambda s: "Stopped" in s and s.endswith("$"))
                     t.type("fg")
@@ -999,6 +1009,34 @@ class Signals(OnTerminal):
                     status = 0
                 self.assertEqual(t.status(), status)
                 self.assertNotRegex(t.screen(), re.compile("^the-rest-of-the-paste$", re.M))
+                self.assertEqual(t.stty(), t.settings)
+
+    def test_a_signal_with_the_cursor_above_the_end_of_the_line(self):
+        """Ctrl-C or Ctrl-Z with the cursor on the first of the three rows of
+        a line: what the shell writes then comes below the line, which stays
+        whole on the screen; continued, the program reads the line on."""
+        line = "12" + " " * 250 + "18"
+        for n, (key, status) in enumerate([("C-c", 128 + signal.SIGINT), ("C-z", 0)]):
+            with self.subTest(key=key):
+                if n:
+                    self.renew()
+                t = self.term
+                t.start()
+                t.type(line)
+                t.wait_for(lambda s: s.endswith("Enter numerator: " + line) and t.editing())
+                t.keys("Home")
+                t.wait_for(lambda s: t.tmux("display-message", "-p", "#{cursor_x}").strip() == "17")
+                t.keys(key)
+                if status == 0:
+                    t.wait_for(lambda s: "Stopped" in s and s.endswith("$"))
+                    t.type("fg")
+                    t.keys("Enter")
+                    t.wait_for(lambda s: t.editing())
+                    t.keys("Enter")
+                    t.wait_for(lambda s: "answer: 2/3" in s and s.endswith("Enter numerator:"))
+                    t.keys("C-d")
+                self.assertEqual(t.status(), status)
+                self.assertIn("\nEnter numerator: " + line + "\n", t.screen())
                 self.assertEqual(t.stty(), t.settings)
 
     def stopped_resized_continued(self, stop):
