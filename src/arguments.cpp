@@ -45,7 +45,7 @@ std::optional<Refusal> unpaired(std::span<const std::string_view> words) {
         if (i + 1 < words.size() && pairs(part, partOf(words[i + 1]))) {
             ++i;
         } else if (part == Part::number) {
-            return Refusal{Reason::noDenominator, quoteOf(words[i])};
+            return Refusal{Reason::noDenominator, quoteOf(trimmed(words[i]))};
         }
     }
     return {};

@@ -53,7 +53,7 @@ bool skipSpace(Input& in) {
     for (;;) {
         if (!fill(in)) return false;
         const std::string_view w = window(in);
-        const std::size_t text = w.find_first_not_of(" \t\n\v\f\r");
+        const std::size_t text = w.find_first_not_of(whiteSpace);
         consume(in, std::min(text, w.size()));
         if (text != std::string_view::npos) return true;
     }

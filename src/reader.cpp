@@ -30,7 +30,7 @@ bool eightDigits(const char* p) {
 }
 bool isSign(char c) { return c == '+' || c == '-'; }
 bool isMark(char c) { return c == 'e' || c == 'E'; }
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+bool isBlank(char c) { return c != '\n' && whiteSpace.find(c) != std::string_view::npos; }
 
 // Whether a digit in this state is one of the number's own, not its
 // exponent's: tested with a mask, not a jump on the state, which goes a
@@ -421,6 +421,12 @@ Quote lineQuote(const LineScan& s) {
 bool unsignedWhole(const Number& n) { return n.whole && !n.signTyped; }
 
 }  // namespace
+
+std::string_view trimmed(std::string_view word) {
+    const std::size_t first = word.find_first_not_of(whiteSpace);
+    if (first == std::string_view::npos) return {};
+    return word.substr(first, word.find_last_not_of(whiteSpace) + 1 - first);
+}
 
 void startNumber(NumberScan& s, DecimalText& t, bool forms) {
     s = NumberScan{};

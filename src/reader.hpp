@@ -54,6 +54,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string_view>
 
 #include "decimal.hpp"
 #include "extended.hpp"
@@ -147,6 +148,12 @@ struct LineScan {
     bool failed = false;
     Refusal refusal;  // the first word that is not a word of the grammar
 };
+
+// White space, as the grammar has it: a blank, a tab, "\v\f\r" and a line end.
+inline constexpr std::string_view whiteSpace = " \t\v\f\r\n";
+
+// A word without the white space around it.
+std::string_view trimmed(std::string_view word);
 
 // Starts reading a line into t. A word of the command line is read as a line
 // whose line ends are white space like any other (`wholeRange`): the range is

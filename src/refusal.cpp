@@ -19,7 +19,8 @@ constexpr Words table[] = {
     {Reason::notANumber, "don't be stupid ...", "is not a number"},
     {Reason::tooLarge, "don't be stupid ...", "is too large for the 80-bit format (try --exact)"},
     {Reason::tooManyDigits, "too many digits ...", "has too many digits"},
-    {Reason::exponentRange, "too many digits ...", "has an exponent beyond 100000"},
+    {Reason::exponentRange, "too many digits ...",
+     "needs a power of ten beyond those kept (10^-100001 to 10^99999)"},
     {Reason::zeroDenominator, "the denominator can't be zero ...", "is a zero denominator"},
     {Reason::noDenominator, nullptr, "has no denominator"},
     {Reason::notAFraction, nullptr, "is not one fraction"},
@@ -41,17 +42,18 @@ void writeNamed(std::ostream& err, const Refusal& r) {
 }
 
 // Characters that show as nothing, or as a blank, on a terminal: spaces other
-// than the ASCII blank, and format characters (the byte-order mark, zero-width
-// and direction marks). Shown as their bytes, a message says what is there.
+// than the ASCII blank, fillers (Hangul's, the Braille blank), and format
+// characters (the byte-order mark, zero-width and direction marks, tags).
+// Shown as their bytes, a message says what is there.
 struct Range {
     char32_t first;
     char32_t last;
 };
 constexpr Range invisible[] = {
-    {0x00A0, 0x00A0}, {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C}, {0x115F, 0x1160},
-    {0x1680, 0x1680}, {0x17B4, 0x17B5}, {0x180B, 0x180F}, {0x2000, 0x200F}, {0x2028, 0x202F},
-    {0x205F, 0x206F}, {0x3000, 0x3000}, {0x3164, 0x3164}, {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF},
-    {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFFB},
+    {0x00A0, 0x00A0}, {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C},   {0x115F, 0x1160},
+    {0x1680, 0x1680}, {0x17B4, 0x17B5}, {0x180B, 0x180F}, {0x2000, 0x200F},   {0x2028, 0x202F},
+    {0x205F, 0x206F}, {0x2800, 0x2800}, {0x3000, 0x3000}, {0x3164, 0x3164},   {0xFE00, 0xFE0F},
+    {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFFB}, {0xE0000, 0xE007F},
 };
 
 bool isInvisible(char32_t c) {

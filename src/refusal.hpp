@@ -15,7 +15,7 @@ enum class Reason : unsigned char {
     notANumber,       // abc, 1e, 3/x: not a number in any form read here
     tooLarge,         // 1e5000 without --exact: beyond the extended format's range
     tooManyDigits,    // a non-zero digit beyond the 12,000 kept, where the value as typed is needed
-    exponentRange,    // 1e-200000 as typed: an exponent beyond the reader's range
+    exponentRange,    // 1e-200000 or 12e99999 as typed: beyond the powers of ten the reader keeps
     zeroDenominator,  // 3 over 0
     noDenominator,    // a number on the command line with no number after it
     notAFraction,     // a line or word that holds numbers, but not one fraction: 1 2 3

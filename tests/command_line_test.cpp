@@ -148,6 +148,7 @@ const CommandLineCase commandLineCases[] = {
     // Numbers are read in pairs: one with no number after it answers nothing.
     {"OneNumber", {"12"}, "", "", "kelmora: '12' has no denominator\n" + tryHelp, 2},
     {"OddCount", {"1", "2", "3"}, "", "", "kelmora: '3' has no denominator\n" + tryHelp, 2},
+    {"NamedWithoutItsWhiteSpace", {" 3\r\n"}, "", "", "kelmora: '3' has no denominator\n" + tryHelp, 2},
     {"NumberBeforeAFraction",
      {"1", "3/4", "5", "6"},
      "",

@@ -232,7 +232,13 @@ const RefusalCase refusalCases[] = {
      "1e-200000 1",
      {"1e-200000", "1"},
      "too many digits ...\n\n",
-     "'1e-200000' has an exponent beyond 100000"},
+     "'1e-200000' needs a power of ten beyond those kept (10^-100001 to 10^99999)"},
+    {"LargeBeyondTheReader",
+     {"--exact"},
+     "12e99999 1",
+     {"12e99999", "1"},
+     "too many digits ...\n\n",
+     "'12e99999' needs a power of ten beyond those kept (10^-100001 to 10^99999)"},
     {"ZeroDenominator",
      {},
      "3 -0",
@@ -259,7 +265,7 @@ const RefusalCase refusalCases[] = {
      "0." + std::string(100000, '0') + "(3)",
      {"0." + std::string(100000, '0') + "(3)", "1"},
      "",
-     "'0." + std::string(58, '0') + "...' has an exponent beyond 100000"},
+     "'0." + std::string(58, '0') + "...' needs a power of ten beyond those kept (10^-100001 to 10^99999)"},
     {"RepeatingTooLong",
      {},
      "0.(" + std::string(12001, '3') + ")",
@@ -279,6 +285,14 @@ const RefusalCase refusalCases[] = {
      {"\xff\xfe", "1"},
      "don't be stupid ...\n\n",
      "'\\xFF\\xFE' is not a number"},
+    // Characters that show as a blank or as nothing: a Braille blank, a tag
+    // character, a zero-width space.
+    {"InvisibleCharacters",
+     {},
+     "1\u2800\U000E0020\u200B 1",
+     {"1\u2800\U000E0020\u200B", "1"},
+     "",
+     "'1\\xE2\\xA0\\x80\\xF3\\xA0\\x80\\xA0\\xE2\\x80\\x8B' is not a number"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Forms, Refusal, testing::ValuesIn(refusalCases),
