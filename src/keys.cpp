@@ -12,8 +12,10 @@ bool isParameter(wchar_t c) { return c >= 0x30 && c <= 0x3F; }
 bool isIntermediate(wchar_t c) { return c >= 0x20 && c <= 0x2F; }
 bool isFinal(wchar_t c) { return c >= 0x40 && c <= 0x7E; }
 
-// Longer than any key: the rest is read as a key with no meaning.
-constexpr std::size_t longest = 32;
+// Longer than any key, or any reply of a terminal's that is a control
+// sequence (a list of its features, ESC [ ? 64 ; 1 ; 2 ; ... c): the rest is
+// read as a key with no meaning.
+constexpr std::size_t longest = 256;
 
 // A string a terminal sends in reply to a program's query (ESC ] for an
 // operating system command, such as a colour asked for; ESC P for a device
@@ -21,8 +23,11 @@ constexpr std::size_t longest = 32;
 // No key sends one; one left by a program that asked and then ended is read
 // whole and means nothing. Its text is printable; a control character that
 // no reply holds (Enter) breaks it off, and one longer than this is ended.
+// An escape breaks it off too, and begins the next key: the end ESC \ (a key
+// of no meaning), or the key typed after Alt-] or Alt-P.
 constexpr std::size_t longestString = 4096;
 constexpr wchar_t bell = 0x07;
+constexpr wchar_t stringEnd = L'\\';  // after an escape
 
 bool isStringIntroducer(wchar_t c) { return c == L']' || c == L'P' || c == L'_'; }
 
@@ -30,10 +35,8 @@ bool isStringIntroducer(wchar_t c) { return c == L']' || c == L'P' || c == L'_';
 Progress terminalString(std::wstring_view body) {
     if (body.size() > longestString) return Progress::complete;
     if (body.empty()) return Progress::more;
-    if (body.size() >= 2 && body[body.size() - 2] == escape) return Progress::complete;  // ESC \, or cut off
     const wchar_t last = body.back();
     if (last == bell) return Progress::complete;
-    if (last == escape) return Progress::more;
     return last < 0x20 || last == 0x7F ? Progress::broken : Progress::more;
 }
 
@@ -47,10 +50,13 @@ Progress controlSequence(std::wstring_view body, bool csi) {
     if (csi && body[0] == L'M')  // a mouse report: ESC [ M and three characters
         return body.size() < 4 ? Progress::more : Progress::complete;
     bool intermediates = false;
+    // rxvt ends its shifted keys with "$" after one number (ESC [ 7 $ for
+    // Shift-Home); after more, or private ones, "$" is an intermediate, as in
+    // a terminal's report of a mode (ESC [ ? 2004 ; 1 $ y).
+    const bool rxvtShift = body.find_first_of(L";:<=>?") == std::wstring_view::npos;
     for (const wchar_t c : body) {
         if (isParameter(c) && !intermediates) continue;
-        // rxvt ends its shifted keys with "$" (ESC [ 7 $ for Shift-Home).
-        if (csi && c == L'$') return Progress::complete;
+        if (csi && c == L'$' && rxvtShift && !intermediates) return Progress::complete;
         if (isIntermediate(c)) {
             intermediates = true;
             continue;
@@ -260,7 +266,8 @@ Progress progress(std::wstring_view sequence) {
             // An escape before a key that it makes no Alt key of the
             // editor's (Enter, Tab, a digit, a letter without a job) was the
             // Escape key, which does nothing: that key is read again as
-            // itself, however soon it came.
+            // itself, however soon it came. ESC \ ends a terminal's string.
+            if (sequence[1] == stringEnd) return Progress::complete;
             return withAlt(sequence[1]).edit == Edit::none ? Progress::broken : Progress::complete;
     }
 }

@@ -58,6 +58,12 @@ constexpr Binding bindings[] = {
     {keys::Edit::deleteWordAfter, L"\033k", L"em-delete-next-word"},
 };
 constexpr const wchar_t* literalKey = L"\033l";  // the next pasted control character, as text
+constexpr const wchar_t* runKey = L"\033m";      // text that arrived together, inserted at once
+
+// The most text inserted at once: libedit draws the line again after each
+// insertion, so a long line pasted a character at a time would cost time
+// that grows with the square of its length.
+constexpr std::size_t longestRun = 4096;
 
 // Keys beyond libedit's emacs defaults: Ctrl-U and Ctrl-W erase back to the
 // start of the line and of the word, as a terminal's own line does; Tab is
@@ -122,8 +128,11 @@ termios editing;   // the editor's
 volatile std::sig_atomic_t editingKnown = 0;
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t resized = 0;
-volatile std::sig_atomic_t keysFd = -1;          // the terminal the keys are read from
-volatile std::sig_atomic_t rowsBelowCursor = 0;  // of the line drawn, while the editor waits for a key
+volatile std::sig_atomic_t keysFd = -1;  // the terminal the keys are read from
+// Where the end of the line drawn is from the cursor, while the editor waits
+// for a key: the rows below the cursor's, and its column (-1: the cursor is there).
+volatile std::sig_atomic_t endRowsBelow = 0;
+volatile std::sig_atomic_t endColumn = -1;
 
 void restoreTerminal() { tcsetattr(STDIN_FILENO, TCSANOW, &original); }
 
@@ -157,21 +166,31 @@ void dropTypedAhead(int signo) {
     }
 }
 
-// The cursor moved to the last row of the line, so that what a shell writes
-// next (its prompt, "Stopped") comes below the line, not over its rows. A
-// signal handler's own formatting: no library call that may allocate.
-void toLastRow() {
-    int rows = rowsBelowCursor;
-    if (rows <= 0) return;
-    char text[16] = {'\033', '['};
+// A control sequence ESC [ n `final`, for n > 0, put at text[size]: a signal
+// handler's own formatting, with no library call that may allocate.
+std::size_t putMove(char* text, std::size_t size, int n, char final) {
+    if (n <= 0) return size;
     char digits[8];
     std::size_t count = 0;
-    for (; rows > 0 && count < sizeof digits; rows /= 10)
-        digits[count++] = static_cast<char>('0' + rows % 10);
-    std::size_t size = 2;
+    for (; n > 0 && count < sizeof digits; n /= 10)
+        digits[count++] = static_cast<char>('0' + n % 10);
+    text[size++] = '\033';
+    text[size++] = '[';
     while (count > 0)
         text[size++] = digits[--count];
-    text[size++] = 'B';
+    text[size++] = final;
+    return size;
+}
+
+// The cursor moved to the end of the line, so that what a shell writes next
+// (its prompt, "Stopped", "Terminated") comes after the line, not over it.
+void toLineEnd() {
+    const int column = endColumn;
+    if (column < 0) return;
+    char text[32];
+    std::size_t size = putMove(text, 0, endRowsBelow, 'B');  // down
+    text[size++] = '\r';
+    size = putMove(text, size, column, 'C');  // right
     [[maybe_unused]] const ssize_t ignored = ::write(STDOUT_FILENO, text, size);
 }
 
@@ -180,7 +199,7 @@ void setAction(int signo, void (*handler)(int));
 void onEnd(int signo) {
     const int saved = errno;
     dropTypedAhead(signo);
-    toLastRow();
+    toLineEnd();
     restoreTerminal();
     setAction(signo, SIG_DFL);
     // To this process alone; blocked until this handler returns, then it ends
@@ -194,7 +213,7 @@ void onStop(int signo) {
     termios before;
     const bool known = tcgetattr(STDIN_FILENO, &before) == 0;
     dropTypedAhead(signo);
-    toLastRow();
+    toLineEnd();
     restoreTerminal();
     setAction(signo, SIG_DFL);
     sigset_t pending;
@@ -294,6 +313,16 @@ int openInput() {
     return STDIN_FILENO;
 }
 
+// Whether a byte can be read from fd within waitMs milliseconds (-1: no
+// limit), with these signals blocked meanwhile: pselect's result.
+int readable(int fd, int waitMs, const sigset_t& during) {
+    fd_set input;
+    FD_ZERO(&input);
+    FD_SET(fd, &input);
+    timespec limit{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
+    return pselect(fd + 1, &input, nullptr, nullptr, waitMs < 0 ? nullptr : &limit, &during);
+}
+
 }  // namespace
 
 LineEditor::LineEditor(OutBuf& out) : out_(out) {
@@ -346,6 +375,9 @@ LineEditor::LineEditor(OutBuf& out) : out_(out) {
     el_wset(editor_, EL_ADDFN, L"kelmora-insert-literal", L"A pasted control character, as text",
             &LineEditor::insertLiteral);
     el_wset(editor_, EL_BIND, literalKey, L"kelmora-insert-literal", nullptr);
+    el_wset(editor_, EL_ADDFN, L"kelmora-insert-run", L"Text that arrived together, at once",
+            &LineEditor::insertRun);
+    el_wset(editor_, EL_BIND, runKey, L"kelmora-insert-run", nullptr);
     for (const Binding& b : bindings)
         el_wset(editor_, EL_BIND, b.key, b.action, nullptr);
     history_ = history_winit();
@@ -373,7 +405,7 @@ LineEditor::~LineEditor() {
     restoreHandlers();
     editingKnown = 0;
     keysFd = -1;
-    rowsBelowCursor = 0;
+    endColumn = -1;
 }
 
 LineEditor& LineEditor::of(EditLine* editor) {
@@ -444,6 +476,40 @@ unsigned char LineEditor::insertLiteral(EditLine* editor, wint_t) {
     return CC_REFRESH;
 }
 
+unsigned char LineEditor::insertRun(EditLine* editor, wint_t) {
+    LineEditor& self = of(editor);
+    if (self.run_.empty()) return CC_ERROR;
+    const int failed = el_winsertstr(editor, self.run_.c_str());
+    self.run_.clear();
+    return failed != 0 ? CC_ERROR : CC_REFRESH;
+}
+
+// The character c and the text that has arrived right after it, up to the
+// next character that is no text (read again next), gathered to be inserted
+// at once; false when nothing came with it.
+bool LineEditor::gatherRun(wchar_t c) {
+    run_.assign(1, c);
+    while (run_.size() < longestRun && (pendingCount_ > 0 || readyNow())) {
+        wchar_t next = 0;
+        if (nextChar(next, 0) != 1) break;
+        if (isControl(next) || next == keys::escape) {
+            again_ = next;
+            hasAgain_ = true;
+            break;
+        }
+        run_ += next;
+    }
+    if (run_.size() > 1) return true;
+    run_.clear();
+    return false;
+}
+
+// Whether a byte can be read from the terminal at once.
+bool LineEditor::readyNow() const {
+    pollfd p{input_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
 void LineEditor::insert(wchar_t c) {
     const wchar_t text[] = {c == L'\0' ? escaped(0) : c, L'\0'};
     el_winsertstr(editor_, text);
@@ -483,6 +549,8 @@ int LineEditor::nextKey(wchar_t& c) {
             take(sequence, meaning);
         } else if (pasting_ && isControl(c) && c != L'\r' && c != L'\n' && c != L'\t') {
             literal(c);
+        } else if (!isControl(c) && gatherRun(c)) {
+            queue_ += runKey;
         } else {
             return 1;
         }
@@ -618,13 +686,9 @@ int LineEditor::awaitInput(int waitMs) {
     if (!editingKnown_) noteEditing();
     for (;;) {
         catchUp();
-        fd_set input;
-        FD_ZERO(&input);
-        FD_SET(input_, &input);
-        timespec limit{waitMs / 1000, static_cast<long>(waitMs % 1000) * 1000000L};
-        noteRowsBelow();
-        const int n = pselect(input_ + 1, &input, nullptr, nullptr, waitMs < 0 ? nullptr : &limit, &during);
-        rowsBelowCursor = 0;
+        if (waitMs != 0) noteLineEnd();  // not for a look at what has come already
+        const int n = readable(input_, waitMs, during);
+        endColumn = -1;
         if (n >= 0) return n > 0 ? 1 : 0;
         if (errno != EINTR) return -1;
     }
@@ -692,17 +756,18 @@ void LineEditor::toLineStart(int oldWidth) {
     clearDown();
 }
 
-// The rows of the line drawn below the cursor's, for a signal that ends or
-// stops the program to move past.
-void LineEditor::noteRowsBelow() {
+// Where the end of the line drawn is from the cursor, for a signal that ends
+// or stops the program to move there first.
+void LineEditor::noteLineEnd() {
     int width = 0;
     el_get(editor_, EL_GETTC, "co", &width);
-    if (width <= 0) return;
     const LineInfoW* line = el_wline(editor_);
+    if (width <= 0 || line->cursor == line->lastchar) return;
     const auto columns = static_cast<std::size_t>(width);
-    const std::size_t below = placeOf(prompt_, line->buffer, line->lastchar, columns).row -
-                              placeOf(prompt_, line->buffer, line->cursor, columns).row;
-    rowsBelowCursor = static_cast<std::sig_atomic_t>(std::min<std::size_t>(below, 9999));
+    const Place end = placeOf(prompt_, line->buffer, line->lastchar, columns);
+    const Place cursor = placeOf(prompt_, line->buffer, line->cursor, columns);
+    endRowsBelow = static_cast<std::sig_atomic_t>(std::min<std::size_t>(end.row - cursor.row, 9999));
+    endColumn = static_cast<std::sig_atomic_t>(end.column);
 }
 
 // Before each wait for a key: after a continue, the size read again and the

@@ -44,6 +44,7 @@ private:
     static int readChar(EditLine* editor, wchar_t* c);
     static unsigned char quotedInsert(EditLine* editor, wint_t);
     static unsigned char insertLiteral(EditLine* editor, wint_t);
+    static unsigned char insertRun(EditLine* editor, wint_t);
     static unsigned char olderLine(EditLine* editor, wint_t);
     static unsigned char newerLine(EditLine* editor, wint_t);
     unsigned char recall(std::size_t n);
@@ -56,9 +57,11 @@ private:
     void noteEditing();
     void insert(wchar_t c);
     void literal(wchar_t c);
+    bool gatherRun(wchar_t c);
+    bool readyNow() const;
     void catchUp();
     void toLineStart(int oldWidth);
-    void noteRowsBelow();
+    void noteLineEnd();
     void remember(const wchar_t* line, std::size_t size);
 
     OutBuf& out_;
@@ -76,6 +79,7 @@ private:
     bool hasAgain_ = false;
     std::wstring queue_;     // what a key means, for the editor to read
     std::wstring literals_;  // control characters pasted, to be inserted as text
+    std::wstring run_;       // text that arrived together, to be inserted at once
     bool pasting_ = false;   // between the markers of a bracketed paste
     bool editingKnown_ = false;
     int readError_ = 0;

@@ -120,13 +120,15 @@ const KeyCase keyCases[] = {
     {"focus in", L"\033[I", Edit::none},
     {"intermediate", L"\033[1 q", Edit::none},
     {"sub-parameters", L"\033[1;5:1D", Edit::wordLeft},
-    // Replies to a program's queries, left unread when it ended.
+    // Replies to a program's queries, left unread when it ended: a string
+    // ended by BEL, or by ESC \ (the string broken off at its escape, below,
+    // then ESC \ a key of its own); control sequences of any length.
     {"a colour, ended by BEL", L"\033]11;rgb:0000/0000/0000\a", Edit::none},
-    {"a colour, ended by ESC \\", L"\033]10;rgb:ffff/ffff/ffff\033\\", Edit::none},
-    {"a device control string", L"\033P1$r0;1m\033\\", Edit::none},
-    {"a terminal's name and version", L"\033P>|tmux 3.3a\033\\", Edit::none},
-    {"an application's string", L"\033_Gi=1;OK\033\\", Edit::none},
     {"rxvt's Alt before a string", L"\033\033]11;rgb:0/0/0\a", Edit::none},
+    {"a string's end", L"\033\\", Edit::none},
+    {"the terminal's features", L"\033[?64;1;2;6;9;15;16;17;18;21;22;28c", Edit::none},
+    {"a private mode's setting", L"\033[?2004;1$y", Edit::none},
+    {"a mode's setting", L"\033[2;1$y", Edit::none},
     {"Alt-[ alone", L"\033[", Edit::none},
     {"Alt-O alone", L"\033O", Edit::none},
     {"Escape alone", L"\033", Edit::none},
@@ -180,9 +182,15 @@ const BrokenCase brokenCases[] = {
     {"Alt-x, a Meta key of Emacs", L"\033x"},
     {"Escape twice, then a digit", L"\033\0338"},
     {"Escape three times, then a digit", L"\033\033\0338"},
-    // A reply's string, cut off by a key no reply holds.
+    // A reply's string, cut off by a key no reply holds, or at the escape
+    // that ends it or begins the next key.
     {"a colour cut off by Enter", L"\033]11;rgb:00\r"},
     {"a device control string cut off by Tab", L"\033P1$r\t"},
+    {"a colour at its end", L"\033]10;rgb:ffff/ffff/ffff\033"},
+    {"a device control string at its end", L"\033P1$r0;1m\033"},
+    {"a terminal's name and version at its end", L"\033P>|tmux 3.3a\033"},
+    {"an application's string at its end", L"\033_Gi=1;OK\033"},
+    {"Alt-], then a key's sequence", L"\033]\033"},
 };
 
 class Broken : public testing::TestWithParam<BrokenCase> {};
@@ -197,7 +205,8 @@ TEST(Keys, ASequenceLongerThanAnyKeyEndsAsNothing) {
     std::wstring sequence = L"\033[";
     while (kelmora::keys::progress(sequence) == Progress::more && sequence.size() < 1000)
         sequence += L'1';
-    EXPECT_LT(sequence.size(), 40U);
+    EXPECT_GT(sequence.size(), 200U);
+    EXPECT_LT(sequence.size(), 300U);
     EXPECT_EQ(kelmora::keys::progress(sequence), Progress::complete);
     EXPECT_EQ(kelmora::keys::meaning(sequence).edit, Edit::none);
 }

@@ -57,6 +57,11 @@ def transcript(lines, args=()):
     return "".join(shown)
 
 
+class NotRunning(AssertionError):
+    """The program asked for, before the shell has started it or after it
+    ended."""
+
+
 class Terminal:
     """A shell in a tmux session of its own, 100 columns by 40 lines, which
     keeps 100,000 lines that scrolled off."""
@@ -177,7 +182,7 @@ class Terminal:
                     waiting += [int(child) for child in f.read().split()]
             except (FileNotFoundError, ProcessLookupError):
                 pass
-        raise AssertionError("the program is not running")
+        raise NotRunning("the program is not running")
 
     def shown(self):
         screen = self.screen()
@@ -198,11 +203,12 @@ class Terminal:
     def waiting(self, pid=None):
         """How the program waits for input, if it does: "editor" when the
         line editor waits for a key (in pselect), "terminal" when it waits
-        for the terminal's own line (in read), else None."""
+        for the terminal's own line (in read), else None (also before the
+        shell has started it)."""
         try:
             with open(f"/proc/{pid or self.program()}/wchan") as f:
                 wchan = f.read()
-        except (FileNotFoundError, ProcessLookupError):
+        except (FileNotFoundError, ProcessLookupError, NotRunning):
             return None
         if wchan.startswith("poll_schedule_timeout") or wchan == "do_select":
             return "editor"
@@ -219,7 +225,10 @@ class Terminal:
         not for the rest of a key's escape sequence, nor for more of a
         paste (the timeout that the wait for input was given, as /proc shows
         the system call it sleeps in, is none)."""
-        pid = self.program()
+        try:
+            pid = self.program()
+        except NotRunning:
+            return False
         if self.waiting(pid) != "editor":
             return False
         try:
@@ -680,7 +689,8 @@ RAW_KEYS = {
     "xterm-256color": [b"\x1b[99;9z", b"\x1b[97;5u", b"\x1b[1;2;3;4;5;6;7;8;9~", b"\x1b[<0;10;10M", b"\x1b[M !!",
                        b"\x1b[I", b"\x1bO5P", b"\x1b[1;5P", b"\x1b[?1;2c", b"\x1b[200;1~", b"\x1b\x1b",
                        b"\x1b]11;rgb:0000/0000/0000\x1b\\", b"\x1b]10;rgb:ffff/ffff/ffff\x07",
-                       b"\x1bP>|tmux 3.3a\x1b\\", b"\x1bP1$r0;1m\x1b\\", b"\x1b[12;40R"],
+                       b"\x1bP>|tmux 3.3a\x1b\\", b"\x1bP1$r0;1m\x1b\\", b"\x1b[12;40R",
+                       b"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", b"\x1b[?2004;1$y", b"\x1b[2;1$y"],
 }
 
 # Down as terminals send it: xterm's, in application mode, with Shift, Ctrl
@@ -718,6 +728,8 @@ MOVES = [
     (b"\x1b\x7f", "12 0"),  # Alt-Backspace: the word before the cursor
     (b"\x1bOu", "12 1850"),  # the keypad's 5 in application mode
     (b"\x1b\r3 4", ["12 18", "3 40"]),  # Escape, then Enter: Enter sends the line
+    (b"\x1b]\x1b[D", "12 108"),  # Alt-], which begins a reply's string, then Left
+    (b"\x1bP\x1b[1;5D", "12 018"),  # Alt-P, then Ctrl-Left
     # Escape, then a key that makes no Alt key with a job: that key itself.
     (b"\x1b5", "12 1850"),  # Alt-5
     (b"\x1b.", "12 18.0"),  # Alt-.
@@ -872,6 +884,29 @@ class TypedAhead(OnTerminal):
         self.assertEqual(t.shown(), expected)
         self.finish()
 
+    def test_a_long_line_pasted(self):
+        """One line of 2,000 characters (27 rows of the window),
+        pasted with its line end, then without it and edited: text that
+        arrives together goes into the line together, and the keys after it
+        keep their meaning."""
+        line = "12" + " \t" * 100 + " " * 1800 + "18"
+        t = self.term
+        t.start()
+        t.paste((line + "\n").encode())
+        t.wait_for(lambda s: s.endswith("Enter numerator:") and t.prompts() == 3, timeout=120)
+        t.paste(line.encode())
+        t.send(b"\x1b[H\x1b[3~4\x1b[F\x7f" b"5\r")  # Home, Delete, 4, End, Backspace, 5
+        edited = "42" + line[2:-1] + "5"
+        t.wait_for(lambda s: s.endswith("Enter numerator:") and t.prompts() == 5, timeout=120)
+        # Blank cells the editor moved over rather than wrote are no wrapped
+        # row to capture-pane: the screens are compared with each run of
+        # white space as one blank.
+        self.assertEqual(re.sub(r"\s+", " ", t.shown()),
+                         re.sub(r"\s+", " ", on_screen(transcript([line, edited]))))
+        self.assertEqual(t.screen().count("answer: 2/3"), 1)
+        self.assertIn("answer: 14/5", t.screen())
+        self.finish()
+
     def test_a_line_typed_while_a_long_answer_is_written(self):
         """Ctrl-S holds the terminal's output, so the next line is surely
         typed while the answer (20,001 digits) is still to be written."""
@@ -1011,12 +1046,16 @@ class Signals(OnTerminal):
                 self.assertNotRegex(t.screen(), re.compile("^the-rest-of-the-paste$", re.M))
                 self.assertEqual(t.stty(), t.settings)
 
-    def test_a_signal_with_the_cursor_above_the_end_of_the_line(self):
-        """Ctrl-C or Ctrl-Z with the cursor on the first of the three rows of
-        a line: what the shell writes then comes below the line, which stays
-        whole on the screen; continued, the program reads the line on."""
-        line = "12" + " " * 250 + "18"
-        for n, (key, status) in enumerate([("C-c", 128 + signal.SIGINT), ("C-z", 0)]):
+    def test_a_signal_with_the_cursor_before_the_end_of_the_line(self):
+        """Ctrl-C, Ctrl-\\, TERM or Ctrl-Z with the cursor at the start of a
+        line of three rows: what the shell writes then ("Terminated",
+        "Stopped", its prompt) comes after the line, which stays whole on the
+        screen; continued, the program reads the line on."""
+        line = "12" + "0" * 118 + " 18" + "0" * 118
+        term = lambda t: os.kill(t.program(), signal.SIGTERM)
+        cases = [("C-c", 128 + signal.SIGINT), ("C-\\", 128 + signal.SIGQUIT), (term, 128 + signal.SIGTERM),
+                 ("C-z", 0)]
+        for n, (key, status) in enumerate(cases):
             with self.subTest(key=key):
                 if n:
                     self.renew()
@@ -1026,7 +1065,7 @@ class Signals(OnTerminal):
                 t.wait_for(lambda s: s.endswith("Enter numerator: " + line) and t.editing())
                 t.keys("Home")
                 t.wait_for(lambda s: t.tmux("display-message", "-p", "#{cursor_x}").strip() == "17")
-                t.keys(key)
+                t.keys(key) if isinstance(key, str) else key(t)
                 if status == 0:
                     t.wait_for(lambda s: "Stopped" in s and s.endswith("$"))
                     t.type("fg")
@@ -1036,7 +1075,7 @@ class Signals(OnTerminal):
                     t.wait_for(lambda s: "answer: 2/3" in s and s.endswith("Enter numerator:"))
                     t.keys("C-d")
                 self.assertEqual(t.status(), status)
-                self.assertIn("\nEnter numerator: " + line + "\n", t.screen())
+                self.assertIn("\nEnter numerator: " + line, t.screen())
                 self.assertEqual(t.stty(), t.settings)
 
     def stopped_resized_continued(self, stop):
