@@ -21,11 +21,10 @@ constexpr std::size_t longest = 256;
 // operating system command, such as a colour asked for; ESC P for a device
 // control string; ESC _ for an application's), ended by BEL or by ESC \.
 // No key sends one; one left by a program that asked and then ended is read
-// whole and means nothing. Its text is printable; a control character that
-// no reply holds (Enter) breaks it off, and one longer than this is ended.
-// An escape breaks it off too, and begins the next key: the end ESC \ (a key
-// of no meaning), or the key typed after Alt-] or Alt-P.
-constexpr std::size_t longestString = 4096;
+// whole and means nothing, however long (a clipboard's contents). Its text
+// is printable; a control character that no reply holds (Enter) breaks it
+// off. An escape breaks it off too, and begins the next key: the string's
+// end, ESC \ (a key of no meaning), or the key typed after Alt-] or Alt-P.
 constexpr wchar_t bell = 0x07;
 constexpr wchar_t stringEnd = L'\\';  // after an escape
 
@@ -33,7 +32,6 @@ bool isStringIntroducer(wchar_t c) { return c == L']' || c == L'P' || c == L'_';
 
 // After ESC and the string's introducer: the characters read so far.
 Progress terminalString(std::wstring_view body) {
-    if (body.size() > longestString) return Progress::complete;
     if (body.empty()) return Progress::more;
     const wchar_t last = body.back();
     if (last == bell) return Progress::complete;
@@ -247,12 +245,21 @@ Meaning meaningOf(std::wstring_view sequence, bool alt) {
     }
 }
 
+// Where a terminal's string begins in `sequence` (after ESC and its
+// introducer, or ESC ESC and its introducer: rxvt's Alt), or 0.
+std::size_t stringStart(std::wstring_view sequence) {
+    const std::size_t altEscape = sequence.size() >= 2 && sequence[1] == escape ? 1 : 0;
+    if (sequence.size() >= 2 + altEscape && isStringIntroducer(sequence[1 + altEscape])) return 2 + altEscape;
+    return 0;
+}
+
 }  // namespace
 
+bool isString(std::wstring_view sequence) { return stringStart(sequence) != 0; }
+
 Progress progress(std::wstring_view sequence) {
-    const std::size_t altEscape = sequence.size() >= 2 && sequence[1] == escape ? 1 : 0;  // rxvt's Alt
-    if (sequence.size() >= 2 + altEscape && isStringIntroducer(sequence[1 + altEscape]))
-        return terminalString(sequence.substr(2 + altEscape));
+    if (const std::size_t start = stringStart(sequence); start != 0)
+        return terminalString(sequence.substr(start));
     if (sequence.size() > longest) return Progress::complete;
     if (sequence.size() < 2) return Progress::more;
     switch (sequence[1]) {

@@ -45,6 +45,11 @@ struct Meaning {
 enum class Progress { more, complete, broken };
 Progress progress(std::wstring_view sequence);
 
+// Whether `sequence` is a terminal's string (ESC ] and the like, above): its
+// progress depends on its last character alone, so that the text between
+// its first three characters and its last may be dropped as it comes.
+bool isString(std::wstring_view sequence);
+
 // What a complete sequence means; an escape alone (nothing followed it in
 // time) means nothing.
 Meaning meaning(std::wstring_view sequence);

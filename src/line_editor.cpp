@@ -69,7 +69,9 @@ constexpr std::size_t longestRun = 4096;
 // start of the line and of the word, as a terminal's own line does; Tab is
 // text; Ctrl-P and Ctrl-N recall lines as Up and Down do. Ctrl-X, which
 // would wait for a second key and throw it away unless it is Ctrl-X, does
-// nothing.
+// nothing; so do Ctrl-Space (a NUL) and Ctrl-R, which would read the next
+// keys as they come, a key's sequence as text: as libedit's own quoted
+// insert, and as the text to search the history for.
 struct Key {
     const wchar_t* keys;
     const wchar_t* action;
@@ -77,6 +79,7 @@ struct Key {
 constexpr Key controlKeys[] = {
     {L"^U", L"vi-kill-line-prev"},  {L"^W", L"ed-delete-prev-word"}, {L"^I", L"ed-insert"},
     {L"^P", L"kelmora-older-line"}, {L"^N", L"kelmora-newer-line"},  {L"^X", L"ed-ignore"},
+    {L"^@", L"ed-ignore"},          {L"^R", L"ed-ignore"},
 };
 
 // A byte that begins no character in the terminal's encoding (a Latin-1 é, a
@@ -569,6 +572,9 @@ int LineEditor::readSequence(std::wstring& sequence, keys::Meaning& meaning) {
         if (read == -1) return -1;
         if (read != 1) break;  // nothing more in time, or the end of the input: the key is what came
         sequence += next;
+        // A terminal's string, however long, is kept as its start and its
+        // last character, all that decides its progress and meaning.
+        if (sequence.size() > 8 && keys::isString(sequence)) sequence.erase(4, sequence.size() - 5);
         progress = keys::progress(sequence);
         if (progress == keys::Progress::broken) {
             sequence.pop_back();

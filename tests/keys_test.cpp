@@ -211,14 +211,17 @@ TEST(Keys, ASequenceLongerThanAnyKeyEndsAsNothing) {
     EXPECT_EQ(kelmora::keys::meaning(sequence).edit, Edit::none);
 }
 
-TEST(Keys, AStringLongerThanAnyReplyEndsAsNothing) {
-    std::wstring sequence = L"\033]52;c;";
-    while (kelmora::keys::progress(sequence) == Progress::more && sequence.size() < 100000)
-        sequence += L'A';
-    EXPECT_GT(sequence.size(), 4000U);
-    EXPECT_LT(sequence.size(), 4200U);
-    EXPECT_EQ(kelmora::keys::progress(sequence), Progress::complete);
-    EXPECT_EQ(kelmora::keys::meaning(sequence).edit, Edit::none);
+TEST(Keys, AStringOfAnyLengthIsReadWholeByItsLastCharacter) {
+    // A clipboard's contents: only the string's last character decides.
+    const std::wstring start = L"\033]52;c;";
+    EXPECT_TRUE(kelmora::keys::isString(start));
+    EXPECT_TRUE(kelmora::keys::isString(L"\033\033P"));
+    EXPECT_FALSE(kelmora::keys::isString(L"\033[1;5D"));
+    const std::wstring text(100000, L'A');
+    EXPECT_EQ(kelmora::keys::progress(start + text), Progress::more);
+    EXPECT_EQ(kelmora::keys::progress(start + text + L'\a'), Progress::complete);
+    EXPECT_EQ(kelmora::keys::meaning(start + text + L'\a').edit, Edit::none);
+    EXPECT_EQ(kelmora::keys::progress(start + text + L'\033'), Progress::broken);
 }
 
 }  // namespace

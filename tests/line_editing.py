@@ -690,7 +690,8 @@ RAW_KEYS = {
                        b"\x1b[I", b"\x1bO5P", b"\x1b[1;5P", b"\x1b[?1;2c", b"\x1b[200;1~", b"\x1b\x1b",
                        b"\x1b]11;rgb:0000/0000/0000\x1b\\", b"\x1b]10;rgb:ffff/ffff/ffff\x07",
                        b"\x1bP>|tmux 3.3a\x1b\\", b"\x1bP1$r0;1m\x1b\\", b"\x1b[12;40R",
-                       b"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", b"\x1b[?2004;1$y", b"\x1b[2;1$y"],
+                       b"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", b"\x1b[?2004;1$y", b"\x1b[2;1$y",
+                       b"\x1b]52;c;" + b"QUJD" * 1100 + b"\x07"],
 }
 
 # Down as terminals send it: xterm's, in application mode, with Shift, Ctrl
@@ -735,6 +736,8 @@ MOVES = [
     (b"\x1b.", "12 18.0"),  # Alt-.
     (b"\x1b\x1b7", "12 1870"),  # Escape twice, 7
     (b"\x18" b"7", "12 1870"),  # Ctrl-X, which does nothing, then 7
+    (b"\x00\x1b[D", "12 108"),  # Ctrl-Space, which does nothing, then Left
+    (b"\x12\x1b[D", "12 108"),  # Ctrl-R, which does nothing, then Left
 ]
 
 
