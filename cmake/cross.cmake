@@ -4,8 +4,9 @@
 # beside the native ones (multiarch) or, with -DKELMORA_SYSROOT=DIR, those
 # unpacked from the target's own packages into DIR. The tests run under
 # qemu-user, or directly where this processor runs the target's programs
-# (i386 on x86-64). tools/cross sets all this up.
-set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KELMORA_ARCH KELMORA_SYSROOT)
+# (i386 on x86-64, unless -DKELMORA_QEMU=ON says that this machine's kernel
+# does not). tools/cross sets all this up.
+set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KELMORA_ARCH KELMORA_SYSROOT KELMORA_QEMU)
 if(NOT KELMORA_ARCH)
   message(FATAL_ERROR "cmake/cross.cmake builds for the Debian architecture given as -DKELMORA_ARCH=...")
 endif()
@@ -45,9 +46,10 @@ if(KELMORA_SYSROOT)
 endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 
-# i386 programs run on an x86-64 kernel as they are; the others under qemu,
-# with the target's C library (from the sysroot, or the cross compiler's).
-if(NOT (build_arch STREQUAL "amd64" AND KELMORA_ARCH STREQUAL "i386"))
+# i386 programs run on an x86-64 kernel as they are, where it runs 32-bit
+# programs at all; the others under qemu, with the target's C library (from
+# the sysroot, or the cross compiler's).
+if(KELMORA_QEMU OR NOT (build_arch STREQUAL "amd64" AND KELMORA_ARCH STREQUAL "i386"))
   if(cpu MATCHES "^i.86$")
     set(cpu i386)
   endif()
