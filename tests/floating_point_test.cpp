@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <ostream>
 #include <string>
 
 #include "floating_point.hpp"
@@ -30,6 +31,10 @@ struct StartingState {
     const char* name;
     unsigned short word;
 };
+
+// Named by its name: printed as bytes, its padding would make the name of
+// each case differ from build to build.
+void PrintTo(const StartingState& s, std::ostream* os) { *os << s.name; }
 
 class FloatingPoint : public testing::TestWithParam<StartingState> {};
 
