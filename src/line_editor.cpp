@@ -492,10 +492,9 @@ unsigned char LineEditor::insertRun(EditLine* editor, wint_t) {
 // at once; false when nothing came with it.
 bool LineEditor::gatherRun(wchar_t c) {
     run_.assign(1, c);
-    while (run_.size() < longestRun && (pendingCount_ > 0 || readyNow())) {
-        wchar_t next = 0;
-        if (nextChar(next, 0) != 1) break;
-        if (isControl(next) || next == keys::escape) {
+    wchar_t next = 0;
+    while (run_.size() < longestRun && nextChar(next, 0) == 1) {  // what has come, without waiting
+        if (isControl(next)) {                                    // an escape too
             again_ = next;
             hasAgain_ = true;
             break;
@@ -505,12 +504,6 @@ bool LineEditor::gatherRun(wchar_t c) {
     if (run_.size() > 1) return true;
     run_.clear();
     return false;
-}
-
-// Whether a byte can be read from the terminal at once.
-bool LineEditor::readyNow() const {
-    pollfd p{input_, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
 }
 
 void LineEditor::insert(wchar_t c) {

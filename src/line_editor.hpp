@@ -58,7 +58,6 @@ private:
     void insert(wchar_t c);
     void literal(wchar_t c);
     bool gatherRun(wchar_t c);
-    bool readyNow() const;
     void catchUp();
     void toLineStart(int oldWidth);
     void noteLineEnd();

@@ -30,7 +30,6 @@ bool eightDigits(const char* p) {
 }
 bool isSign(char c) { return c == '+' || c == '-'; }
 bool isMark(char c) { return c == 'e' || c == 'E'; }
-bool isBlank(char c) { return c != '\n' && whiteSpace.find(c) != std::string_view::npos; }
 
 // Whether a digit in this state is one of the number's own, not its
 // exponent's: tested with a mask, not a jump on the state, which goes a
@@ -365,7 +364,7 @@ const char* scanWord(LineScan& s, const char* first, const char* last) {
             if (p == last) break;
         }
         const char c = *p;
-        if (c == '\n' || isBlank(c)) break;
+        if (isWhiteSpace(c)) break;
         ++p;
         // What ends here is placed by the bytes before it.
         quoteBytes(s, quoted, p);
@@ -483,7 +482,7 @@ const char* scanLine(const char* first, const char* last, LineScan& s) {
             s.ended = true;
             return first + 1;
         }
-        if (isBlank(c) || c == '\n') {
+        if (isWhiteSpace(c)) {
             if (s.inWord) endWord(s);
             ++first;
             continue;

@@ -152,6 +152,19 @@ struct LineScan {
 // White space, as the grammar has it: a blank, a tab, "\v\f\r" and a line end.
 inline constexpr std::string_view whiteSpace = " \t\v\f\r\n";
 
+// Whether c is white space: the same set, tested without a search (the
+// control characters from tab to carriage return are contiguous).
+constexpr bool isWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+static_assert(
+    [] {
+        for (int c = -128; c < 128; ++c)
+            if (isWhiteSpace(static_cast<char>(c)) !=
+                (whiteSpace.find(static_cast<char>(c)) != std::string_view::npos))
+                return false;
+        return true;
+    }(),
+    "isWhiteSpace tells the characters of whiteSpace");
+
 // A word without the white space around it.
 std::string_view trimmed(std::string_view word);
 
