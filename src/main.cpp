@@ -50,7 +50,7 @@ int runProgram(std::span<const char* const> words) {
 #endif
     static char outSpace[1 << 16];
     static char inSpace[1 << 16];
-    static char errSpace[1 << 10];
+    static char errSpace[1 << 12];
     kelmora::OutBuf outBuf(STDOUT_FILENO, outSpace, sizeof outSpace, console, kelmora::OnFailure::stop);
     kelmora::OutBuf errBuf(STDERR_FILENO, errSpace, sizeof errSpace, false, kelmora::OnFailure::ignore);
     std::ostream out(&outBuf);
@@ -60,11 +60,10 @@ int runProgram(std::span<const char* const> words) {
     out.imbue(std::locale::classic());
     err.imbue(std::locale::classic());
 
-    // Standard error flushes standard output before it writes and is flushed
-    // after every write, so both streams show in the order written, also on
-    // one console.
+    // Standard error flushes standard output before it writes, and each
+    // message on it goes out whole when it ends (refusal.hpp), so both streams
+    // show in the order written, also on one console.
     err.tie(&out);
-    err.setf(std::ios::unitbuf);
 
     switch (options.action) {
         case kelmora::Action::help:
@@ -84,8 +83,7 @@ int runProgram(std::span<const char* const> words) {
 
     if (!options.operands.empty()) {
         if (const std::optional<kelmora::Refusal> r = kelmora::unpaired(options.operands)) {
-            kelmora::writeWordRefusal(err, *r);
-            kelmora::writeTryHelp(err);
+            kelmora::writeWordRefusal(err, *r, true);
             return 2;
         }
         const int status = kelmora::answerWords(options.operands, out, err, options.run);

@@ -159,10 +159,8 @@ void writeRefusal(std::ostream& err, const Options& o) {
             err << ": a whole number from 1 to 9223372036854775807";
             break;
     }
-    err << '\n';
-    writeTryHelp(err);
+    err << '\n' << tryHelp;
+    err.flush();
 }
-
-void writeTryHelp(std::ostream& err) { err << "Try 'kelmora --help' for more information.\n"; }
 
 }  // namespace kelmora

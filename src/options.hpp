@@ -45,10 +45,7 @@ Options parseOptions(std::span<const char* const> words);
 // The text for --help.
 void writeHelp(std::ostream& out);
 
-// The complaint about a wrong command line, for standard error.
+// The complaint about a wrong command line, for standard error, in one write.
 void writeRefusal(std::ostream& err, const Options& o);
-
-// The line that ends every complaint about the command line.
-void writeTryHelp(std::ostream& err);
 
 }  // namespace kelmora

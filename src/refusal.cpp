@@ -127,16 +127,20 @@ void writeQuoted(std::ostream& out, const Quote& q) {
 void writeComplaint(std::ostream& err, Reason reason) {
     const char* complaint = wordsFor(reason).complaint;
     err << (complaint != nullptr ? complaint : wordsFor(Reason::notANumber).complaint) << "\n\n";
+    err.flush();
 }
 
 void writeLineRefusal(std::ostream& err, std::uint64_t line, const Refusal& r) {
     err << "kelmora: line " << line << ": ";
     writeNamed(err, r);
+    err.flush();
 }
 
-void writeWordRefusal(std::ostream& err, const Refusal& r) {
+void writeWordRefusal(std::ostream& err, const Refusal& r, bool pointToHelp) {
     err << "kelmora: ";
     writeNamed(err, r);
+    if (pointToHelp) err << tryHelp;
+    err.flush();
 }
 
 }  // namespace kelmora

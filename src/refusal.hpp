@@ -34,6 +34,11 @@ Quote quoteOf(std::string_view text);
 // The refusal of a number, named by its text.
 inline Refusal refusalOf(Reason reason, const Number& n) { return {reason, n.quote}; }
 
+// Each message below goes out whole, in one write: it is composed in the
+// stream's buffer, which must hold it (a few hundred bytes at most), and the
+// stream is flushed once at its end. So a message is never torn, not even
+// between two programs appending to one file.
+
 // The dialogue's complaint for the reason, followed by an empty line:
 // "don't be stupid ...\n\n".
 void writeComplaint(std::ostream& err, Reason reason);
@@ -42,8 +47,12 @@ void writeComplaint(std::ostream& err, Reason reason);
 // with that number.
 void writeLineRefusal(std::ostream& err, std::uint64_t line, const Refusal& r);
 
-// "kelmora: 'abc' is not a number", for a word on the command line.
-void writeWordRefusal(std::ostream& err, const Refusal& r);
+// "kelmora: 'abc' is not a number", for a word on the command line; for a
+// wrong command line, followed by the line that points to --help.
+void writeWordRefusal(std::ostream& err, const Refusal& r, bool pointToHelp = false);
+
+// The line that ends every complaint about the command line.
+inline constexpr std::string_view tryHelp = "Try 'kelmora --help' for more information.\n";
 
 // The quoted text as it may safely be shown on a terminal: printable
 // characters as they are, control characters and bytes that begin no UTF-8

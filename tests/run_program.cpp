@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,7 +154,10 @@ Child spawnProgram(const Wiring& wiring) {
     int in[2];
     int out[2];
     int err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) std::abort();
+    // A socket of packets delivers each write of the program as one read.
+    const bool errMade = wiring.errorWrites ? socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, err) == 0
+                                            : pipe2(err, O_CLOEXEC) == 0;
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || !errMade) std::abort();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
@@ -209,7 +213,11 @@ Transcript runProgram(const Input& input, const Wiring& wiring) {
         pollfd fds[3] = {{c.out, POLLIN, 0}, {c.err, POLLIN, 0}, {c.in, POLLOUT, 0}};
         if (poll(fds, 3, 100) < 0 && errno != EINTR) std::abort();
         if (fds[0].revents != 0) drain(c.out, t.out);
-        if (fds[1].revents != 0) drain(c.err, t.err);
+        if (fds[1].revents != 0) {
+            const std::size_t before = t.err.size();
+            drain(c.err, t.err);
+            if (wiring.errorWrites && t.err.size() > before) t.errWrites.push_back(t.err.substr(before));
+        }
         if (fds[2].revents != 0 && c.in >= 0) feed(c.in, input, written);
     }
     closeFd(c.in);
