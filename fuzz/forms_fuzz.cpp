@@ -224,8 +224,9 @@ Expected makeLine(Bytes& b) {
 }
 
 kelmora::LineRead readLine(const std::string& line, std::size_t split, kelmora::Typed& t) {
-    kelmora::LineScan s;
-    kelmora::startLine(s, t);
+    static kelmora::LineScan s;
+    static kelmora::Expression expression;
+    kelmora::startLine(s, t, expression);
     const char* begin = line.data();
     const char* middle = begin + split;
     const char* end = begin + line.size();

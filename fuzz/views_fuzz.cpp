@@ -50,10 +50,10 @@ mpq_class readBack(const std::string& text) {
 
 void checkWritten(const kelmora::ExactReduced& f, const mpq_class& x) {
     std::string plain;
-    kelmora::appendFraction(plain, f, false);
+    kelmora::appendFraction(plain, f, kelmora::Written::plain);
     FUZZ_CHECK(readBack(plain) == x);
     std::string mixed;
-    kelmora::appendFraction(mixed, f, true);
+    kelmora::appendFraction(mixed, f, kelmora::Written::mixed);
     FUZZ_CHECK(readBack(mixed) == x);
     FUZZ_CHECK((mixed.find(' ') != std::string::npos) == (abs(x) > 1 && x.get_den() != 1));
 }

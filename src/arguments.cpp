@@ -1,5 +1,7 @@
 #include "arguments.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <ostream>
 
 #include "reader.hpp"
@@ -7,10 +9,11 @@
 namespace kelmora {
 namespace {
 
-// The word read as a line into t. A blank word is not a number.
-LineRead readWord(std::string_view word, Typed& t) {
-    LineScan s;
-    startLine(s, t, true);
+// The word read as a line into t, an expression's arithmetic done in e (with
+// its working, when it is written). A blank word is not a number.
+LineRead readWord(std::string_view word, Typed& t, Expression& e, Working* working = nullptr) {
+    static LineScan s;
+    startLine(s, t, e, working, true);
     scanLine(word.data(), word.data() + word.size(), s);
     LineRead r = endLine(s);
     if (r.kind == LineRead::Kind::blank) {
@@ -31,15 +34,29 @@ Part partOf(const LineRead& r) {
 
 Part partOf(std::string_view word) {
     static Typed t;
-    return partOf(readWord(word, t));
+    static Expression e;
+    return partOf(readWord(word, t, e));
 }
 
 // Whether a word of this part, followed by one of that part, makes a pair.
 bool pairs(Part first, Part next) { return first != Part::whole && next != Part::whole; }
 
+// Whether the word is an operator or a parenthesis alone: a piece of an
+// expression that the shell has split into words.
+bool loneOperator(std::string_view word) {
+    static constexpr std::string_view alone[] = {"+", "-",      "\u2212", "*", "\u00D7", "\u00B7",
+                                                 "/", "\u00F7", "^",      "(", ")",      ":"};
+    const std::string_view w = trimmed(word);
+    return std::find(std::begin(alone), std::end(alone), w) != std::end(alone);
+}
+
 }  // namespace
 
 std::optional<Refusal> unpaired(std::span<const std::string_view> words) {
+    for (const std::string_view word : words)
+        if (loneOperator(word)) return Refusal{Reason::loneOperator, quoteOf(trimmed(word))};
+    // One number alone is over 1.
+    if (words.size() == 1) return {};
     for (std::size_t i = 0; i < words.size(); ++i) {
         const Part part = partOf(words[i]);
         if (i + 1 < words.size() && pairs(part, partOf(words[i + 1]))) {
@@ -55,11 +72,15 @@ int answerWords(std::span<const std::string_view> words, std::ostream& out, std:
                 const Run& how) {
     static Typed f;
     static Typed second;
+    static Expression e;
+    static Expression unused;
+    static Working working;
+    Working* shown = how.output == Output::report ? &working : nullptr;
     bool refused = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        LineRead r = readWord(words[i], f);
+        LineRead r = readWord(words[i], f, e, shown);
         if (i + 1 < words.size() && pairs(partOf(r), partOf(words[i + 1]))) {
-            const LineRead d = readWord(words[++i], second);
+            const LineRead d = readWord(words[++i], second, unused);
             if (r.kind != LineRead::Kind::refused && d.kind == LineRead::Kind::refused) r = d;
             f.numbers[1] = second.numbers[0];
             f.shape = Shape::pair;

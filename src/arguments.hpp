@@ -19,9 +19,11 @@ namespace kelmora {
 // one number or is such a word too, and is otherwise alone; either way it is
 // refused as not a number.
 
-// The first word that holds one number and has no number after it to be its
-// denominator, if there is one: the command line is then wrong, and nothing
-// is answered.
+// What makes the command line wrong, so that nothing is answered, if
+// anything does: an operator or parenthesis as a word by itself (an
+// expression is one word), or a word that holds one number and has no number
+// after it to be its denominator, unless it is the only word (then it is over
+// 1).
 std::optional<Refusal> unpaired(std::span<const std::string_view> words);
 
 // Answers each fraction of the words, as the dialogue reports it or, with

@@ -15,13 +15,14 @@ int answerLines(std::istream& in, std::ostream& out, std::ostream& err, const Ru
     input.source = in.rdbuf();
     input.flushFirst = in.tie();
     static Typed f;
+    static Expression e;
     LineScan s;
     bool refused = false;
     skipByteOrderMark(input);
     for (std::uint64_t line = 1;; ++line) {
         if (input.flushFirst != nullptr) input.flushFirst->flush();
         if (!fill(input)) break;
-        startLine(s, f);
+        startLine(s, f, e);
         do {
             const std::string_view w = window(input);
             consume(input, static_cast<std::size_t>(scanLine(w.data(), w.data() + w.size(), s) - w.data()));

@@ -4,17 +4,20 @@
 #include <cstdint>
 #include <ostream>
 
+#include "reader.hpp"
 #include "refusal.hpp"
+#include "textbook.hpp"
 
 namespace kelmora {
 namespace {
 
 // Whether the word is an operand though it begins with "-": a negative number
-// or fraction, or "-" alone.
+// or fraction, an expression that begins with a minus ("-(1 + 2)"), or "-"
+// alone.
 bool isOperand(std::string_view word) {
     if (word.size() < 2) return true;
     const auto second = static_cast<unsigned char>(word[1]);
-    return (second >= '0' && second <= '9') || second == '.' || second >= 0x80;
+    return (second >= '0' && second <= '9') || second == '.' || second == '(' || second >= 0x80;
 }
 
 // A whole number from 1 to 2^63 - 1, all of the text; 0 otherwise.
@@ -25,6 +28,25 @@ std::uint64_t boundOf(std::string_view text) {
                                                                               : 0;
 }
 
+// A tolerance: one number in any form a line may hold (0.001, 1/64, 0.5%, an
+// expression), not below 0. False for anything else.
+bool toleranceOf(std::string_view text, ExactReduced& out) {
+    static Typed t;
+    static Expression e;
+    static LineScan s;
+    startLine(s, t, e, nullptr, true);
+    scanLine(text.data(), text.data() + text.size(), s);
+    if (endLine(s).kind != LineRead::Kind::fraction || t.ratio) return false;
+    if (t.shape == Shape::expression) {
+        out = exactReduced(e.terms[0].value);
+    } else {
+        Exact x;
+        if (exactOf(t.shape, t.numbers, t.fraction, x)) return false;
+        out = reduce(x, gcf(x.num, x.den));
+    }
+    return !out.negative;
+}
+
 // An option that is only present or not; false for any other word.
 bool setFlag(std::string_view word, Options& o) {
     if (word == "--exact") {
@@ -33,6 +55,10 @@ bool setFlag(std::string_view word, Options& o) {
         o.run.output = Output::answers;
     } else if (word == "--mixed") {
         o.run.views.mixed = true;
+    } else if (word == "--decimal") {
+        o.run.views.decimal = true;
+    } else if (word == "--continued") {
+        o.run.views.continued = true;
     } else {
         return false;
     }
@@ -84,9 +110,15 @@ Options parseOptions(std::span<const char* const> words) {
         }
         const std::string_view name = word.substr(0, word.find('='));
         if (Options ignored; setFlag(name, ignored)) return refuse(Wrong::unexpectedValue, name);
-        if (name != "--max-denominator" && name != "--round") return refuse(Wrong::option, word);
+        if (name != "--max-denominator" && name != "--round" && name != "--within")
+            return refuse(Wrong::option, word);
         std::string_view value;
         if (!valueOf(words, i, name, value)) return refuse(Wrong::missingValue, name);
+        if (name == "--within") {
+            if (!toleranceOf(value, o.run.views.tolerance)) return refuse(Wrong::badTolerance, value, name);
+            o.run.views.within = true;
+            continue;
+        }
         const std::uint64_t bound = boundOf(value);
         if (bound == 0) return refuse(Wrong::badValue, value, name);
         (name == "--round" ? o.run.views.roundTo : o.run.views.maxDenominator) = bound;
@@ -157,6 +189,13 @@ void writeRefusal(std::ostream& err, const Options& o) {
             err << " for ";
             quoted(o.option);
             err << ": a whole number from 1 to 9223372036854775807";
+            break;
+        case Wrong::badTolerance:
+            err << "invalid argument ";
+            quoted(o.what);
+            err << " for ";
+            quoted(o.option);
+            err << ": a number, 0 or more (0.001, 1/64, 0.5%)";
             break;
     }
     err << '\n' << tryHelp;

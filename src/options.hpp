@@ -23,6 +23,7 @@ enum class Wrong {
     missingValue,     // an option that takes a value, given none
     unexpectedValue,  // an option that takes no value, given one
     badValue,         // a value that is not a whole number from 1 to 2^63 - 1
+    badTolerance,     // a value for --within that is not a number from 0 up
 };
 
 struct Options {

@@ -46,10 +46,43 @@
 //         | word word                                      a numerator and a denominator: 12 18
 //         | whole whole "/" whole                          a mixed number: 1 3/4  -1 3/4
 //         | whole V                                        a mixed number: 1 ½
+//         | ratio                                          1920:1080
+//         | expression                                     1/3 + 1/6
 //   whole = [sign] digits                                  12  -1
+//   ratio = part ":" part                                  16:9  1.5:2
+//              the fraction P/Q, answered as a ratio (16:9, never 16/9)
 //
 // In "word word" each word is one number (a number, repeating decimal or
 // percentage). In a mixed number the fraction's two parts are digits alone.
+//
+// An expression is arithmetic on the words, done exactly, with the usual
+// precedence:
+//
+//   expression = product {("+" | "-" | "−") product}        1/3 + 1/6   3 - 1 3/4   1+2
+//   product    = signed {("*" | "×" | "·" | "/" | "÷") signed}
+//                                                          2/3 * 3/4   2/3 / 3/4   3 ÷ 4
+//   signed     = {"+" | "-" | "−"} power                   -2^2 (= -4)   - (1 + 2)
+//   power      = primary ["^" signed]                      2^10   (2/3)^-2   2^3^2 (= 2^9)
+//   primary    = term | "(" expression ")"                 (1 + 2) * 3
+//   term       = word | mixed number                       0.5  37.5%  0.(3)  ½  3/4  1 3/4
+//
+// "^" binds tightest, from the right, and its exponent is a whole number (or
+// an expression worth one). Where it meets the words:
+// - "/" with a number right on both sides is a fraction's bar, so that 3/4 is
+//   one term; with white space or a parenthesis beside it, or after a term
+//   that is not a number, it divides: 3 / 4, 1/(2 + 3), (1 + 2)/3, 1/2/3 (=
+//   (1/2)/3).
+// - A fraction P/Q or a mixed number right beside "^" is refused as unclear:
+//   (2/3)^2 or 2 / 3^2 says which is meant.
+// - A sign at the start of a word is its number's, so that a line of two
+//   numbers is still a pair (12 -18 is -2/3); in an expression, a signed
+//   number right after a term is added or subtracted (1 + 2 -3 is 0).
+// - A mixed number is a whole number and then, after white space, a proper
+//   fraction of whole numbers or a vulgar fraction alone: 1 3/4 + 2 5/8.
+// - Operators need no white space: 1/3+1/6, (2/3)^3, 2*-3. A line is an
+//   expression once it holds an operator or a parenthesis (or more words than
+//   a fraction has).
+// - A ratio is never part of an expression.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +90,7 @@
 #include <string_view>
 
 #include "decimal.hpp"
+#include "expression.hpp"
 #include "extended.hpp"
 #include "refusal.hpp"
 #include "typed.hpp"
@@ -87,6 +121,7 @@ struct NumberScan {
     std::int64_t zerosAfterPoint = 0;  // zeros between the point and the first significant digit
     std::int64_t places = 0;           // digits after the point
     std::int64_t repeating = 0;        // digits in the parentheses
+    bool repeatNonZero = false;        // one of them is not 0
     bool exponentNegative = false;
     std::int64_t exponent = 0;  // as typed after the mark
     DecimalText* text = nullptr;
@@ -102,6 +137,13 @@ const char* scanNumber(const char* first, const char* last, NumberScan& s);
 
 // Whether what was consumed is a number; then its text is complete.
 bool endNumber(NumberScan& s);
+
+// Consumes c if it can continue the number; false otherwise.
+bool scanChar(NumberScan& s, char c);
+
+// Completes the text of the digits read, as endNumber does, for a number that
+// goes on as a vulgar fraction (1½).
+void placeDigits(NumberScan& s);
 
 // What a line (or a word on the command line) held.
 struct LineRead {
@@ -119,13 +161,23 @@ struct LineRead {
 // One line being read.
 struct LineScan {
     enum class Word : unsigned char {
-        first,       // in the word's first number
-        afterFirst,  // it has ended; "%" or "/" may follow
-        second,      // in the number after "/"
-        done,        // the word is complete: only its end may follow
+        first,       // in an operand's first number, or before it (where an operator may stand)
+        afterFirst,  // it has ended; "%", "/" or ":" may follow
+        second,      // in the number after "/" or ":"
+        done,        // the operand, or a ")", is complete: an operator or the word's end may follow
         bad,         // not a word of the grammar: consumed to its end
     };
+    enum class Kind : unsigned char { one, fraction, vulgar, ratio };
+    // A word read whole before the line is known to be an expression.
+    struct Kept {
+        Kind kind = Kind::one;
+        bool lone = false;  // a vulgar fraction with nothing before it
+        int slot = 0;       // its first number
+        Quote lead;         // the white space before it
+        Quote text;         // its text
+    };
     Typed* typed = nullptr;
+    Expression* expression = nullptr;
     NumberScan number;
     bool inWord = false;
     bool wholeRange = false;  // a line end is white space: the range is one line
@@ -134,17 +186,27 @@ struct LineScan {
     unsigned char pending[3] = {};  // bytes of a UTF-8 character begun
     unsigned char pendingCount = 0;
     unsigned char pendingNeed = 0;
-    int words = 0;                 // words begun, counted up to 4
-    int numbers = 0;               // numbers begun, counted up to 4
-    int slot = 0;                  // the number being read: typed->numbers[slot]
-    bool fractionMark = false;     // the word has a "/" or a vulgar fraction
-    std::int64_t wordBytes = 0;    // bytes of the word read
-    std::int64_t numberStart = 0;  // where in the word the number being read began
-    std::size_t numberHeld = 0;    // bytes of it held in its quote
-    enum class Kind : unsigned char { one, fraction, vulgar };
-    Kind kinds[4] = {};
-    bool lone[4] = {};  // a vulgar fraction with nothing before it
-    Quote quotes[4];    // the first three words, and the word being read after them
+    int words = 0;                  // words begun, counted up to 4
+    int slot = 0;                   // the number being read: typed->numbers[slot]
+    int operandSlot = 0;            // the operand's first number
+    bool operandOpen = false;       // an operand is being read, or is read and not yet taken
+    bool lone = false;              // it is a vulgar fraction with nothing before it
+    bool ratio = false;             // it is P:Q
+    bool fractionMark = false;      // the word has a "/", a ":" or a vulgar fraction
+    std::int64_t wordBytes = 0;     // bytes of the word read
+    std::int64_t numberStart = 0;   // where in the word the number being read began
+    std::size_t numberHeld = 0;     // bytes of it held in its quote
+    std::int64_t operandStart = 0;  // where in the word the operand began
+    Quote operand;                  // its bytes, as far as they are held
+    Quote bar;                      // the "/" or ":" after its first number
+    Quote gap;                      // the white space since the last word or token
+    Kept kept[2];                   // the first two words, until the line is an expression
+    Quote quotes[4];                // the first three words, and the word being read after them
+    bool calculating = false;       // the line is an expression: its terms go to `expression`
+    bool operators = false;         // an operator or a parenthesis was typed
+    bool holding = false;           // a whole number waits, which a fraction after it makes mixed
+    Term held;                      // that number
+    Term term;                      // the term being given
     bool failed = false;
     Refusal refusal;  // the first word that is not a word of the grammar
 };
@@ -168,10 +230,11 @@ static_assert(
 // A word without the white space around it.
 std::string_view trimmed(std::string_view word);
 
-// Starts reading a line into t. A word of the command line is read as a line
-// whose line ends are white space like any other (`wholeRange`): the range is
-// all of it.
-void startLine(LineScan& s, Typed& t, bool wholeRange = false);
+// Starts reading a line into t, an expression's arithmetic done in e (with
+// its working written to `working`, if given). A word of the command line is
+// read as a line whose line ends are white space like any other
+// (`wholeRange`): the range is all of it.
+void startLine(LineScan& s, Typed& t, Expression& e, Working* working = nullptr, bool wholeRange = false);
 
 // Consumes [first, last) up to and including a line end, and returns where it
 // stopped: with s.ended set, just after the line end; otherwise at `last`.

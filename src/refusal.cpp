@@ -18,6 +18,7 @@ struct Words {
 constexpr Words table[] = {
     {Reason::notANumber, "don't be stupid ...", "is not a number"},
     {Reason::tooLarge, "don't be stupid ...", "is too large for the 80-bit format (try --exact)"},
+    {Reason::tooLargeAnyway, "don't be stupid ...", "is too large for the 80-bit format"},
     {Reason::tooManyDigits, "too many digits ...", "has too many digits"},
     {Reason::exponentRange, "too many digits ...",
      "needs a power of ten beyond those kept (10^-100001 to 10^99999)"},
@@ -25,6 +26,21 @@ constexpr Words table[] = {
     {Reason::noDenominator, nullptr, "has no denominator"},
     {Reason::notAFraction, nullptr, "is not one fraction"},
     {Reason::notProper, nullptr, "is not a proper fraction"},
+    {Reason::zeroInFormat, "the denominator can't be zero ...", "is 0 in the 80-bit format (try --exact)"},
+    {Reason::noTermBefore, nullptr, "has no number before it"},
+    {Reason::noTermAfter, nullptr, "has no number after it"},
+    {Reason::noOperator, nullptr, "has no operator before it"},
+    {Reason::notClosed, nullptr, "is not closed"},
+    {Reason::notOpened, nullptr, "has no '(' before it"},
+    {Reason::zeroDivisor, nullptr, "is zero: division by zero"},
+    {Reason::zeroPower, nullptr, "is zero to a negative power: division by zero"},
+    {Reason::notWholeExponent, nullptr, "is not a whole exponent"},
+    {Reason::unclear, nullptr, "is unclear beside '^': put it in parentheses"},
+    {Reason::tooLargeResult, nullptr, "would pass 200,000 digits"},
+    {Reason::tooDeep, nullptr, "is nested too deeply (64 levels at most)"},
+    {Reason::ratioInExpression, nullptr, "is a ratio, which cannot be part of an expression"},
+    {Reason::loneOperator, nullptr,
+     "is an operator by itself: give the whole expression as one word, in quotes"},
 };
 
 // The table holds each reason at its own place.

@@ -12,14 +12,29 @@
 namespace kelmora {
 
 enum class Reason : unsigned char {
-    notANumber,       // abc, 1e, 3/x: not a number in any form read here
-    tooLarge,         // 1e5000 without --exact: beyond the extended format's range
-    tooManyDigits,    // a non-zero digit beyond the 12,000 kept, where the value as typed is needed
-    exponentRange,    // 1e-200000 or 12e99999 as typed: beyond the powers of ten the reader keeps
-    zeroDenominator,  // 3 over 0
-    noDenominator,    // a number on the command line with no number after it
-    notAFraction,     // a line or word that holds numbers, but not one fraction: 1 2 3
-    notProper,        // the fraction of a mixed number is not below 1: 1 5/4
+    notANumber,         // abc, 1e, 3/x: not a number in any form read here
+    tooLarge,           // 1e5000 without --exact: beyond the extended format's range (and --exact answers it)
+    tooLargeAnyway,     // 1e100000 without --exact: the same, where --exact does not answer either
+    tooManyDigits,      // a non-zero digit beyond the 12,000 kept, where the value as typed is needed
+    exponentRange,      // 1e-200000 or 12e99999 as typed: beyond the powers of ten the reader keeps
+    zeroDenominator,    // 3 over 0
+    noDenominator,      // a number on the command line with no number after it
+    notAFraction,       // a line or word that holds numbers, but not one fraction: 1 2 3
+    notProper,          // the fraction of a mixed number is not below 1: 1 5/4
+    zeroInFormat,       // 1 over 1e-5000 without --exact: a denominator the extended format holds as 0
+    noTermBefore,       // "* 2", "()": an operator or ")" with no number before it
+    noTermAfter,        // "1 +": an operator with no number after it
+    noOperator,         // "1 + 2 3": a number or "(" right after a number
+    notClosed,          // "(1 + 2"
+    notOpened,          // "1 + 2)"
+    zeroDivisor,        // "1 / 0", "1 / (2 - 2)"
+    zeroPower,          // "0 ^ -1"
+    notWholeExponent,   // "2 ^ 0.5"
+    unclear,            // "2/3 ^ 2": a fraction or mixed number beside "^"
+    tooLargeResult,     // "2 ^ 100000000": a numerator or denominator that would pass the bound
+    tooDeep,            // more terms or operators waiting than the evaluator holds
+    ratioInExpression,  // "16:9 + 1"
+    loneOperator,       // "+" as a word of the command line by itself
 };
 
 // A refusal: the reason, and the text it names.

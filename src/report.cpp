@@ -53,14 +53,18 @@ void add(std::string& t, Number n) {
     t.append(digits, static_cast<std::size_t>(std::to_chars(digits, std::end(digits), n).ptr - digits));
 }
 
-// The working lines of a report, the same for either kind of number: the
-// scaled pair when it was scaled, and the common factor or that there is none.
+// The working lines of a report, the same for either kind of number: an
+// expression's working, or the scaled pair when it was scaled; then the
+// common factor or that there is none.
 template <class Out, class Whole, class Factor>
-void composeWorking(Out& t, bool scaled, const Whole& num, const Whole& den, const Factor& factor) {
-    if (scaled) {
+void composeWorking(Out& t, bool scaled, const Whole& num, const Whole& den, const Factor& factor,
+                    const Shown& shown) {
+    if (!shown.working.empty()) {
+        add(t, shown.working);
+    } else if (scaled) {
         add(t, scaledLine);
         add(t, num);
-        add(t, "/");
+        add(t, shown.ratio ? ":" : "/");
         add(t, den);
         add(t, "\n");
     }
@@ -73,10 +77,17 @@ void composeWorking(Out& t, bool scaled, const Whole& num, const Whole& den, con
     }
 }
 
-// The answer: "P/Q", "-P/Q", "P"; mixed, one above 1 that is not whole as "W R/Q".
+// The answer: "P/Q", "-P/Q", "P"; mixed, one above 1 that is not whole as
+// "W R/Q"; a ratio as "P:Q".
 template <class Out, class Fraction>
-void composeFraction(Out& t, const Fraction& r, bool mixed) {
+void composeFraction(Out& t, const Fraction& r, bool mixed, bool ratio) {
     if (r.negative) add(t, "-");
+    if (ratio) {
+        add(t, r.num);
+        add(t, ":");
+        add(t, r.den);
+        return;
+    }
     if (mixed && r.den != 1 && r.num > r.den) {
         add(t, r.num / r.den);
         add(t, " ");
@@ -93,15 +104,15 @@ void composeFraction(Out& t, const Fraction& r, bool mixed) {
 // The report without views beyond the mixed form, or the answer alone.
 template <class Out, class Whole, class Factor, class Fraction>
 void compose(Out& t, bool scaled, const Whole& num, const Whole& den, const Factor& factor, const Fraction& r,
-             Output output, bool mixed) {
+             Output output, bool mixed, const Shown& shown) {
     if (output == Output::answers) {
-        composeFraction(t, r, mixed);
+        composeFraction(t, r, mixed, shown.ratio);
         add(t, "\n");
         return;
     }
-    composeWorking(t, scaled, num, den, factor);
+    composeWorking(t, scaled, num, den, factor, shown);
     add(t, answerLine);
-    composeFraction(t, r, mixed);
+    composeFraction(t, r, mixed, shown.ratio);
     add(t, "\n\n");
 }
 
@@ -109,38 +120,42 @@ void compose(Out& t, bool scaled, const Whole& num, const Whole& den, const Fact
 // come alone, then the answer as the views write it.
 template <class Whole, class Factor>
 void writeViewed(std::ostream& out, bool scaled, const Whole& num, const Whole& den, const Factor& factor,
-                 const ExactReduced& answer, Output output, const Views& v) {
+                 const ExactReduced& answer, Output output, const Views& v, const Shown& shown) {
     std::string t;
-    if (output == Output::report) composeWorking(t, scaled, num, den, factor);
-    appendAnswer(t, answer, v, output == Output::answers);
+    if (output == Output::report) composeWorking(t, scaled, num, den, factor, shown);
+    appendAnswer(t, answer, v, output == Output::answers, shown.ratio);
     out.write(t.data(), static_cast<std::streamsize>(t.size()));
 }
 
-bool approximated(const Views& v) { return v.maxDenominator != 0 || v.roundTo != 0; }
-
 }  // namespace
 
-void writeReport(std::ostream& out, const Scaled& s, Output output, const Views& v) {
+void writeReport(std::ostream& out, const Scaled& s, Output output, const Views& v, const Shown& shown) {
     const std::uint64_t factor = gcf(s.num, s.den);
     const Reduced r = reduce(s.num, s.den, factor);
-    if (approximated(v)) {
-        writeViewed(out, s.scaled, s.num, s.den, factor, big(r), output, v);
+    if (anyView(v)) {
+        writeViewed(out, s.scaled, s.num, s.den, factor, big(r), output, v, shown);
+        return;
+    }
+    if (!shown.working.empty()) {
+        std::string t;
+        compose(t, s.scaled, s.num, s.den, factor, r, output, v.mixed, shown);
+        out.write(t.data(), static_cast<std::streamsize>(t.size()));
         return;
     }
     Text t;
-    compose(t, s.scaled, s.num, s.den, factor, r, output, v.mixed);
+    compose(t, s.scaled, s.num, s.den, factor, r, output, v.mixed, shown);
     out.write(t.data, static_cast<std::streamsize>(t.size));
 }
 
-void writeReport(std::ostream& out, const Exact& e, Output output, const Views& v) {
+void writeReport(std::ostream& out, const Exact& e, Output output, const Views& v, const Shown& shown) {
     const mpz_class factor = gcf(e.num, e.den);
     const ExactReduced r = reduce(e, factor);
-    if (approximated(v)) {
-        writeViewed(out, e.scaled, e.num, e.den, factor, r, output, v);
+    if (anyView(v)) {
+        writeViewed(out, e.scaled, e.num, e.den, factor, r, output, v, shown);
         return;
     }
     std::string t;
-    compose(t, e.scaled, e.num, e.den, factor, r, output, v.mixed);
+    compose(t, e.scaled, e.num, e.den, factor, r, output, v.mixed, shown);
     out.write(t.data(), static_cast<std::streamsize>(t.size()));
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string_view>
 
 #include "exact.hpp"
 #include "fraction.hpp"
@@ -19,10 +20,18 @@ enum class Output : unsigned char {
     answers,  // one line: the answer alone
 };
 
+// What the report says of a fraction besides its numbers.
+struct Shown {
+    std::string_view working;  // an expression's working lines, in place of the scaled pair's
+    bool ratio = false;        // a ratio: every fraction written P:Q
+};
+
 // A pair scaled to 64-bit whole numbers.
-void writeReport(std::ostream& out, const Scaled& s, Output output = Output::report, const Views& v = {});
+void writeReport(std::ostream& out, const Scaled& s, Output output = Output::report, const Views& v = {},
+                 const Shown& shown = {});
 
 // A pair of typed decimals scaled exactly, in big integers.
-void writeReport(std::ostream& out, const Exact& e, Output output = Output::report, const Views& v = {});
+void writeReport(std::ostream& out, const Exact& e, Output output = Output::report, const Views& v = {},
+                 const Shown& shown = {});
 
 }  // namespace kelmora

@@ -19,10 +19,11 @@ void setSign(const DecimalText& t, Side& s) {
     if (t.negative) s.n = -s.n;
 }
 
-// A number as a fraction of whole numbers, the textbook's way.
-Side sideOf(const Number& n) {
+// A number as a fraction of whole numbers, the textbook's way, read in the
+// given form.
+Side sideOf(const Number& n, Form form) {
     Side s;
-    switch (n.form) {
+    switch (form) {
         case Form::plain: {
             const std::int64_t places = placesOf(n.text);
             s.n = magnitudeOf(n.text, places);
@@ -30,6 +31,7 @@ Side sideOf(const Number& n) {
             break;
         }
         case Form::repeating: {
+            if (n.repeatZero) return sideOf(n, Form::plain);  // 0.5(0) is 0.5
             // x = I.AR, typed with p places, the last r of them repeating.
             const mpz_class upToRepeat = magnitudeOf(n.text, n.places);
             const mpz_class before = upToRepeat / powerOfTen(n.repeating);
@@ -49,59 +51,96 @@ Side sideOf(const Number& n) {
     return s;
 }
 
+Side sideOf(const Number& n) { return sideOf(n, n.form); }
+
 }  // namespace
 
 std::optional<Refusal> notKept(const Number& n) {
     if (n.text.dropped) return refusalOf(Reason::tooManyDigits, n);
     if (n.text.exponentClamped) return refusalOf(Reason::exponentRange, n);
-    if (n.form != Form::repeating) return {};
-    if (n.repeating > static_cast<std::int64_t>(DecimalText::maxDigits))
+    // Of a repeating decimal every digit typed up to the end of the repetition
+    // counts, its last zeros too: 0.(10) is not 0.(1).
+    if (n.form == Form::repeating && !n.repeatZero &&
+        n.significant > static_cast<std::int64_t>(DecimalText::maxDigits))
         return refusalOf(Reason::tooManyDigits, n);
-    if (n.places > DecimalText::exponentLimit) return refusalOf(Reason::exponentRange, n);
     return {};
 }
 
-bool textbookOnly(const Typed& f) {
-    const int count = f.shape == Shape::pair ? 2 : 1;
-    if (f.shape == Shape::mixed) return true;
+namespace {
+
+int countOf(Shape shape) { return shape == Shape::single ? 1 : shape == Shape::pair ? 2 : 3; }
+
+bool textbookOnly(Shape shape, const Number* n) {
+    if (shape == Shape::mixed) return true;
+    const int count = shape == Shape::pair ? 2 : 1;
     for (int i = 0; i < count; ++i)
-        if (exactOnly(f.numbers[i])) return true;
+        if (exactOnly(n[i])) return true;
     return false;
 }
 
-std::optional<Refusal> buildTextbook(const Typed& f, Exact& out) {
-    const int count = f.shape == Shape::single ? 1 : f.shape == Shape::pair ? 2 : 3;
-    for (int i = 0; i < count; ++i)
-        if (std::optional<Refusal> r = notKept(f.numbers[i])) return r;
-    Side num;
+std::optional<Refusal> build(Shape shape, const Number* n, const Quote& fraction, Exact& out) {
+    for (int i = 0; i < countOf(shape); ++i)
+        if (std::optional<Refusal> r = notKept(n[i])) return r;
+    if (shape == Shape::mixed)
+        return buildMixed(magnitudeOf(n[0].text, 0), n[0].text.negative, &n[1], &n[2], fraction, out);
+    Side num = sideOf(n[0]);
     Side den;
     den.n = 1;  // over 1, unless it is a pair
-    if (f.shape == Shape::mixed) {
-        const Number& whole = f.numbers[0];
-        const mpz_class p = magnitudeOf(f.numbers[1].text, 0);
-        const mpz_class q = magnitudeOf(f.numbers[2].text, 0);
-        if (q == 0) return refusalOf(Reason::zeroDenominator, f.numbers[2]);
-        if (p >= q) {
-            Refusal r{Reason::notProper, f.numbers[1].quote};
-            addTo(r.what, '/');
-            for (std::size_t i = 0; i < f.numbers[2].quote.size; ++i)
-                addTo(r.what, f.numbers[2].quote.bytes[i]);
-            r.what.cut = r.what.cut || f.numbers[1].quote.cut || f.numbers[2].quote.cut;
-            return r;
-        }
-        num.n = magnitudeOf(whole.text, 0) * q + p;
-        num.d = q;
-        setSign(whole.text, num);
-    } else {
-        num = sideOf(f.numbers[0]);
-        if (f.shape == Shape::pair) {
-            den = sideOf(f.numbers[1]);
-            if (den.n == 0) return refusalOf(Reason::zeroDenominator, f.numbers[1]);
-        }
+    if (shape == Shape::pair) {
+        den = sideOf(n[1]);
+        if (den.n == 0) return refusalOf(Reason::zeroDenominator, n[1]);
     }
     out.num = num.n * den.d;
     out.den = num.d * den.n;
     out.scaled = true;
+    return {};
+}
+
+}  // namespace
+
+bool textbookOnly(const Typed& f) { return textbookOnly(f.shape, f.numbers); }
+
+std::optional<Refusal> buildTextbook(const Typed& f, Exact& out) {
+    return build(f.shape, f.numbers, f.fraction, out);
+}
+
+std::optional<Refusal> buildMixed(const mpz_class& whole, bool negative, const Number* p, const Number* q,
+                                  const Quote& fraction, Exact& out) {
+    Side s;
+    if (q == nullptr) {  // a vulgar fraction
+        const Vulgar& v = vulgars[p->vulgar];
+        s.n = whole * v.den + v.num;
+        s.d = v.den;
+    } else {
+        const mpz_class pn = magnitudeOf(p->text, 0);
+        const mpz_class qn = magnitudeOf(q->text, 0);
+        if (qn == 0) return refusalOf(Reason::zeroDenominator, *q);
+        if (pn >= qn) return Refusal{Reason::notProper, fraction};
+        s.n = whole * qn + pn;
+        s.d = qn;
+    }
+    out.num = negative ? -s.n : s.n;
+    out.den = s.d;
+    out.scaled = true;
+    return {};
+}
+
+std::optional<Refusal> exactOf(Shape shape, const Number* numbers, const Quote& fraction, Exact& out) {
+    if (textbookOnly(shape, numbers)) return build(shape, numbers, fraction, out);
+    const Number& num = numbers[0];
+    static const Number one = [] {
+        Number o;
+        o.text.digits[0] = '1';
+        o.text.count = 1;
+        o.text.exponent = 1;
+        return o;
+    }();
+    const Number& den = shape == Shape::pair ? numbers[1] : one;
+    if (den.text.count == 0) return refusalOf(Reason::zeroDenominator, den);
+    if (!scaleTyped(num.text, den.text, out)) {
+        if (std::optional<Refusal> r = notKept(num)) return r;
+        return notKept(den);
+    }
     return {};
 }
 

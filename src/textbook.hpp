@@ -38,4 +38,18 @@ bool textbookOnly(const Typed& f);
 // range), a mixed number whose fraction is not proper, a zero denominator.
 std::optional<Refusal> buildTextbook(const Typed& f, Exact& out);
 
+// A mixed number of a whole number (its magnitude and sign) and a proper
+// fraction of whole numbers typed as `fraction` (p/q, or a vulgar fraction
+// alone), built as above: (whole * q + p) / q.
+std::optional<Refusal> buildMixed(const mpz_class& whole, bool negative, const Number* p, const Number* q,
+                                  const Quote& fraction, Exact& out);
+
+// The exact fraction of what is typed, as --exact answers it: two plain
+// numbers brought to whole numbers by the smallest common power of ten (not
+// the scaled flag: that is set only when the power is above 0), anything else
+// built as above. Or why there is none.
+// `numbers` holds the shape's numbers in order, as a Typed does; `fraction`
+// is a mixed number's fraction as typed.
+std::optional<Refusal> exactOf(Shape shape, const Number* numbers, const Quote& fraction, Exact& out);
+
 }  // namespace kelmora

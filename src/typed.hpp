@@ -28,6 +28,14 @@ inline void addTo(Quote& q, char c) {
     }
 }
 
+// Appends what `more` holds; once either is cut, so is q.
+inline void addTo(Quote& q, const Quote& more) {
+    if (q.cut) return;
+    for (std::size_t i = 0; i < more.size; ++i)
+        addTo(q, more.bytes[i]);
+    q.cut = q.cut || more.cut;
+}
+
 // How a number was written, beyond its digits.
 enum class Form : unsigned char {
     plain,      // 12, -0.5, 1.5e3
@@ -53,15 +61,17 @@ inline constexpr Vulgar vulgars[] = {
 struct Number {
     DecimalText text;  // its digits; for a repeating decimal all of them, the repeating ones last
     Form form = Form::plain;
-    bool percent = false;        // followed by %: a hundredth of the number
-    bool whole = false;          // digits alone, with a sign or not: no point, exponent, % or vulgar
-    bool signTyped = false;      // begins with a sign
-    std::int64_t places = 0;     // repeating: the digits typed after the point, the repeating ones included
-    std::int64_t repeating = 0;  // repeating: the digits in parentheses
-    unsigned char vulgar = 0;    // vulgar: its index in `vulgars`
-    bool valued = false;         // `value` holds the number's nearest extended value
-    Extended value;              //
-    Quote quote;                 // the number's text, for a message
+    bool percent = false;          // followed by %: a hundredth of the number
+    bool whole = false;            // digits alone, with a sign or not: no point, exponent, % or vulgar
+    bool signTyped = false;        // begins with a sign
+    std::int64_t places = 0;       // repeating: the digits typed after the point, the repeating ones included
+    std::int64_t repeating = 0;    // repeating: the digits in parentheses
+    bool repeatZero = false;       // repeating: every digit in parentheses is 0, so that nothing repeats
+    std::int64_t significant = 0;  // the digits typed from the first that is not 0 to the last
+    unsigned char vulgar = 0;      // vulgar: its index in `vulgars`
+    bool valued = false;           // `value` holds the number's nearest extended value
+    Extended value;                //
+    Quote quote;                   // the number's text, for a message
 };
 
 // Whether the number has no reading in the extended format: it is answered
@@ -70,15 +80,21 @@ inline bool exactOnly(const Number& n) { return n.form != Form::plain || n.perce
 
 // How the numbers of a fraction make it up.
 enum class Shape : unsigned char {
-    pair,    // numbers[0] over numbers[1]: two numbers, or P/Q
-    single,  // numbers[0] over 1: one number alone, a vulgar fraction, 1½
-    mixed,   // numbers[0] and the proper fraction numbers[1]/numbers[2], over 1: 1 3/4
+    pair,        // numbers[0] over numbers[1]: two numbers, or P/Q (or P:Q, a ratio)
+    single,      // numbers[0] over 1: one number alone, a vulgar fraction, 1½
+    mixed,       // numbers[0] and the proper fraction numbers[1]/numbers[2], over 1: 1 3/4
+    expression,  // arithmetic, worked out already: see expression.hpp
 };
+
+struct Expression;
 
 // A fraction as typed, from any source.
 struct Typed {
     Shape shape = Shape::pair;
+    bool ratio = false;  // a pair typed as P:Q, answered as one
     Number numbers[3];
+    Quote fraction;                          // mixed: its fraction as typed
+    const Expression* expression = nullptr;  // expression: the one that was worked out
 };
 
 }  // namespace kelmora

@@ -31,6 +31,7 @@ void difference(const ExactReduced& a, const ExactReduced& b, mpz_class& n, mpz_
 }
 
 // |a - x| and which side of x a lies on: " (exact)", " (D above)", " (D below)".
+// A distance is a fraction, even beside a ratio.
 void appendDistance(std::string& out, const ExactReduced& a, const ExactReduced& x) {
     mpz_class n;
     mpz_class d;
@@ -40,19 +41,15 @@ void appendDistance(std::string& out, const ExactReduced& a, const ExactReduced&
         return;
     }
     out += " (";
-    appendFraction(out, fraction(false, abs(n), d), false);
+    appendFraction(out, fraction(false, abs(n), d), Written::plain);
     out += n > 0 ? " above)" : " below)";
 }
 
-// One approximation line: "  LABEL: P/Q (D above)".
-void appendLine(std::string& out, const char* label, std::uint64_t bound, const ExactReduced& approximation,
-                const ExactReduced& answer, const Views& v) {
-    out += label;
-    appendNumber(out, whole(bound));
-    out += ": ";
-    appendFraction(out, approximation, v.mixed);
-    appendDistance(out, approximation, answer);
-    out += '\n';
+// The fraction whose continued fraction is [a0; a1, ..., ak, c], the terms
+// before c given as the convergents p0/q0 and p1/q1 they make.
+ExactReduced closing(bool negative, const mpz_class& c, const mpz_class& p0, const mpz_class& q0,
+                     const mpz_class& p1, const mpz_class& q1) {
+    return fraction(negative, c * p1 + p0, c * q1 + q0);
 }
 
 }  // namespace
@@ -72,9 +69,19 @@ ExactReduced big(const Reduced& r) {
     return f;
 }
 
-void appendFraction(std::string& out, const ExactReduced& f, bool mixed) {
+bool anyView(const Views& v) {
+    return v.maxDenominator != 0 || v.roundTo != 0 || v.within || v.decimal || v.continued;
+}
+
+void appendFraction(std::string& out, const ExactReduced& f, Written how) {
     if (f.negative) out += '-';
-    if (mixed && f.den != 1 && f.num > f.den) {
+    if (how == Written::ratio) {
+        appendNumber(out, f.num);
+        out += ':';
+        appendNumber(out, f.den);
+        return;
+    }
+    if (how == Written::mixed && f.den != 1 && f.num > f.den) {
         mpz_class w;
         mpz_class rest;
         mpz_tdiv_qr(w.get_mpz_t(), rest.get_mpz_t(), f.num.get_mpz_t(), f.den.get_mpz_t());
@@ -141,23 +148,135 @@ ExactReduced rounded(const ExactReduced& x, const mpz_class& n) {
     return fraction(x.negative, k, n);
 }
 
-void appendAnswer(std::string& out, const ExactReduced& answer, const Views& v, bool alone) {
+// Of the simplest fractions in [lo, hi] (0 <= x, lo <= hi), the continued
+// fraction method: when a whole number lies within, the whole number nearest
+// to x (at the top) or the least (below it, where a smaller one makes a
+// smaller denominator); otherwise the whole part a is common to both ends, and
+// the rest is 1 over the simplest fraction in [1/(hi - a), 1/(lo - a)].
+ExactReduced simplest(const ExactReduced& x, const ExactReduced& eps) {
+    mpz_class ln = x.num * eps.den - eps.num * x.den;  // lo = ln/ld, hi = hn/hd, from |x|
+    mpz_class ld = x.den * eps.den;
+    mpz_class hn = x.num * eps.den + eps.num * x.den;
+    mpz_class hd = ld;
+    mpz_class p0 = 0;
+    mpz_class q0 = 1;
+    mpz_class p1 = 1;
+    mpz_class q1 = 0;
+    mpz_class low;
+    mpz_class high;
+    for (bool top = true;; top = false) {
+        mpz_cdiv_q(low.get_mpz_t(), ln.get_mpz_t(), ld.get_mpz_t());
+        mpz_fdiv_q(high.get_mpz_t(), hn.get_mpz_t(), hd.get_mpz_t());
+        if (low <= high) {
+            mpz_class c = low;
+            if (top) {  // the whole number nearest to x, of two the one nearer zero
+                mpz_class twice = 2 * x.num;
+                mpz_class nearestWhole;
+                mpz_cdiv_q(nearestWhole.get_mpz_t(), mpz_class(twice - x.den).get_mpz_t(),
+                           mpz_class(2 * x.den).get_mpz_t());
+                c = std::clamp(nearestWhole, low, high);
+            }
+            return closing(x.negative, c, p0, q0, p1, q1);
+        }
+        // No whole number within: both ends lie in (a, a + 1).
+        const mpz_class a = high;
+        const mpz_class p2 = a * p1 + p0;
+        const mpz_class q2 = a * q1 + q0;
+        p0 = p1;
+        q0 = q1;
+        p1 = p2;
+        q1 = q2;
+        // [lo, hi] - a, inverted: [1/(hi - a), 1/(lo - a)].
+        mpz_class newLn = hd;
+        mpz_class newLd = hn - a * hd;
+        mpz_class newHn = ld;
+        mpz_class newHd = ln - a * ld;
+        ln = std::move(newLn);
+        ld = std::move(newLd);
+        hn = std::move(newHn);
+        hd = std::move(newHd);
+    }
+}
+
+namespace {
+
+enum class View : unsigned char { nearest, rounded, within, decimal, continued };
+
+// The views asked for, in their order; returns how many.
+int viewsOf(const Views& v, View (&views)[5]) {
+    int n = 0;
+    if (v.maxDenominator != 0) views[n++] = View::nearest;
+    if (v.roundTo != 0) views[n++] = View::rounded;
+    if (v.within) views[n++] = View::within;
+    if (v.decimal) views[n++] = View::decimal;
+    if (v.continued) views[n++] = View::continued;
+    return n;
+}
+
+// "  LABEL: TEXT", or TEXT alone: the view of the answer, an approximation
+// with its distance from the answer in the report.
+void appendView(std::string& out, View view, const ExactReduced& answer, const Views& v, Written how,
+                bool alone) {
+    const auto line = [&](const char* label) {
+        if (alone) return;
+        out += "  ";
+        out += label;
+    };
+    ExactReduced approximation;
+    switch (view) {
+        case View::nearest:
+            line("nearest with denominator up to ");
+            if (!alone) appendNumber(out, whole(v.maxDenominator));
+            approximation = nearest(answer, whole(v.maxDenominator));
+            break;
+        case View::rounded:
+            line("rounded to 1/");
+            if (!alone) appendNumber(out, whole(v.roundTo));
+            approximation = rounded(answer, whole(v.roundTo));
+            break;
+        case View::within:
+            line("simplest within ");
+            if (!alone) appendFraction(out, v.tolerance, Written::plain);
+            approximation = simplest(answer, v.tolerance);
+            break;
+        case View::decimal:
+            line("decimal");
+            if (!alone) out += ": ";
+            appendDecimal(out, answer);
+            return;
+        case View::continued:
+            line("continued fraction");
+            if (!alone) out += ": ";
+            appendContinued(out, answer);
+            return;
+    }
+    if (!alone) out += ": ";
+    appendFraction(out, approximation, how);
+    if (!alone) appendDistance(out, approximation, answer);
+}
+
+}  // namespace
+
+void appendAnswer(std::string& out, const ExactReduced& answer, const Views& v, bool alone, bool ratio) {
+    const Written how = ratio ? Written::ratio : v.mixed ? Written::mixed : Written::plain;
+    View views[5];
+    const int count = viewsOf(v, views);
     if (alone) {
-        if (v.maxDenominator == 0 && v.roundTo == 0) appendFraction(out, answer, v.mixed);
-        if (v.maxDenominator != 0) appendFraction(out, nearest(answer, whole(v.maxDenominator)), v.mixed);
-        if (v.maxDenominator != 0 && v.roundTo != 0) out += '\t';
-        if (v.roundTo != 0) appendFraction(out, rounded(answer, whole(v.roundTo)), v.mixed);
+        if (count == 0) appendFraction(out, answer, how);
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) out += '\t';
+            appendView(out, views[i], answer, v, how, true);
+        }
         out += '\n';
         return;
     }
     out += "  answer: ";
-    appendFraction(out, answer, v.mixed);
+    appendFraction(out, answer, how);
     out += '\n';
-    if (v.maxDenominator != 0)
-        appendLine(out, "  nearest with denominator up to ", v.maxDenominator,
-                   nearest(answer, whole(v.maxDenominator)), answer, v);
-    if (v.roundTo != 0)
-        appendLine(out, "  rounded to 1/", v.roundTo, rounded(answer, whole(v.roundTo)), answer, v);
+    for (int i = 0; i < count; ++i) {
+        appendView(out, views[i], answer, v, how, false);
+        out += '\n';
+    }
     out += '\n';
 }
 

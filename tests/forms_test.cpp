@@ -213,7 +213,6 @@ const std::string tooManyDigits =
 
 const RefusalCase refusalCases[] = {
     {"NotANumber", {}, "abc 1", {"abc", "1"}, "don't be stupid ...\n\n", "'abc' is not a number"},
-    {"LoneSign", {}, "- 1", {"-", "1"}, "don't be stupid ...\n\n", "'-' is not a number"},
     {"ExponentWithoutDigits", {}, "1e 1", {"1e", "1"}, "don't be stupid ...\n\n", "'1e' is not a number"},
     {"TooLarge",
      {},
@@ -252,7 +251,7 @@ const RefusalCase refusalCases[] = {
     {"ExponentOnRepeating", {}, "0.(3)e2", {"0.(3)e2", "1"}, "", "'0.(3)e2' is not a number"},
     {"EmptyRepeat", {}, "0.()", {"0.()", "1"}, "", "'0.()' is not a number"},
     {"UnclosedRepeat", {}, "0.(3", {"0.(3", "1"}, "", "'0.(3' is not a number"},
-    {"RepeatWithoutPoint", {}, "1(3)", {"1(3)", "1"}, "", "'1(3)' is not a number"},
+    {"RepeatWithoutPoint", {}, "1(3)", {"1(3)"}, "", "'(' has no operator before it"},
     {"NotAVulgarFraction", {}, "\u2189", {"\u2189", "1"}, "", "'\u2189' is not a number"},
     {"VulgarAfterAPoint", {}, "1.5\u00BD", {"1.5\u00BD"}, "", "'1.5\u00BD' is not a number"},
     {"ThreeNumbers", {}, "1 2 3", {"1 2 3"}, "", "'1 2 3' is not one fraction"},
@@ -262,8 +261,8 @@ const RefusalCase refusalCases[] = {
     {"MixedOverZero", {}, "1 3/0", {"1 3/0"}, "", "'0' is a zero denominator"},
     {"RepeatingBeyondTheExponents",
      {},
-     "0." + std::string(100000, '0') + "(3)",
-     {"0." + std::string(100000, '0') + "(3)", "1"},
+     "0." + std::string(100001, '0') + "(3)",
+     {"0." + std::string(100001, '0') + "(3)", "1"},
      "",
      "'0." + std::string(58, '0') + "...' needs a power of ten beyond those kept (10^-100001 to 10^99999)"},
     {"RepeatingTooLong",
@@ -298,13 +297,14 @@ const RefusalCase refusalCases[] = {
 INSTANTIATE_TEST_SUITE_P(Forms, Refusal, testing::ValuesIn(refusalCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A number with no number after it is a wrong command line: nothing answered.
+// A number with no number after it is a wrong command line, unless it is the
+// only word: nothing answered.
 TEST(Forms, NumberWithoutDenominatorOnTheCommandLine) {
     struct Case {
         std::vector<std::string> words;
         std::string unpaired;
     };
-    for (const Case& c : {Case{{"3"}, "3"}, Case{{"1", "2", "3/4", "5", "3/4"}, "5"}}) {
+    for (const Case& c : {Case{{"3/4", "3"}, "3"}, Case{{"1", "2", "3/4", "5", "3/4"}, "5"}}) {
         const Transcript t = run(with({"--"}, c.words));
         EXPECT_EQ(t.out, "");
         EXPECT_EQ(t.err, "kelmora: '" + c.unpaired +

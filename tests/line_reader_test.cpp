@@ -49,7 +49,8 @@ std::string describe(const LineRead& r, const Typed& t) {
 std::string readInPieces(const std::vector<std::string>& pieces) {
     static Typed t;
     LineScan s;
-    kelmora::startLine(s, t);
+    static kelmora::Expression e;
+    kelmora::startLine(s, t, e);
     for (const std::string& piece : pieces) {
         const char* end = kelmora::scanLine(piece.data(), piece.data() + piece.size(), s);
         EXPECT_EQ(end, piece.data() + piece.size()) << "stopped inside a piece";
@@ -114,7 +115,7 @@ TEST(LineReader, WhatALineHolds) {
               "1 one shape 1 [125e2 form 0 % places 1 repeating 0 vulgar 0 '12.5%']");
     EXPECT_EQ(readInPieces({"\u22121\u00BD"}),
               "1 shape 1 [-1e1 form 2 signed places 0 repeating 0 vulgar 1 '\u22121\u00BD']");
-    EXPECT_EQ(readInPieces({"1 2 3"}), "2 reason 6 '1 2 3'");
+    EXPECT_EQ(readInPieces({"1 2 3"}), "2 reason 7 '1 2 3'");
     EXPECT_EQ(readInPieces({"1 x/2"}), "2 reason 0 'x/2'");
 }
 
@@ -123,7 +124,8 @@ TEST(LineReader, StopsJustAfterTheLineEnd) {
     const std::string_view input = "3 4\n5 6\n";
     static Typed t;
     LineScan s;
-    kelmora::startLine(s, t);
+    static kelmora::Expression e;
+    kelmora::startLine(s, t, e);
     const char* stop = kelmora::scanLine(input.data(), input.data() + input.size(), s);
     EXPECT_TRUE(s.ended);
     EXPECT_EQ(stop, input.data() + 4);

@@ -36,7 +36,7 @@ const Case cases[] = {
       "kelmora: '0' is a zero denominator\n"}},
     {"Dialogue", {}, "abc\n3 0\n", {"don't be stupid ...\n\n", "the denominator can't be zero ...\n\n"}},
     {"NoDenominator",
-     {"3"},
+     {"1/2", "3"},
      "",
      {"kelmora: '3' has no denominator\nTry 'kelmora --help' for more information.\n"}},
     {"WrongOption",

@@ -1,0 +1,224 @@
+#include "rational.hpp"
+
+#include <numeric>
+
+namespace kelmora {
+namespace {
+
+bool fits64(const mpz_class& z) { return mpz_sizeinbase(z.get_mpz_t(), 2) <= 64; }
+
+std::uint64_t to64(const mpz_class& z) {
+    std::uint64_t v = 0;
+    mpz_export(&v, nullptr, -1, sizeof v, 0, 0, z.get_mpz_t());
+    return v;
+}
+
+mpz_class big(std::uint64_t v) {
+    mpz_class z;
+    mpz_import(z.get_mpz_t(), 1, -1, sizeof v, 0, 0, &v);
+    return z;
+}
+
+std::uint64_t bitsOf(const mpz_class& z) { return z == 0 ? 0 : mpz_sizeinbase(z.get_mpz_t(), 2); }
+
+std::uint64_t bitsOf(std::uint64_t v) {
+    std::uint64_t b = 0;
+    for (; v != 0; v >>= 1)
+        ++b;
+    return b;
+}
+
+// Big magnitudes that fit 64 bits are kept small, where the arithmetic is fast.
+void setBig(Rational& r, bool negative, mpz_class n, mpz_class d) {
+    r.negative = negative && n != 0;
+    if (fits64(n) && fits64(d)) {
+        r.big = false;
+        r.n = to64(n);
+        r.d = to64(d);
+        return;
+    }
+    r.big = true;
+    r.bn = std::move(n);
+    r.bd = std::move(d);
+}
+
+void setSmall(Rational& r, bool negative, std::uint64_t n, std::uint64_t d) {
+    r.big = false;
+    r.negative = negative && n != 0;
+    r.n = n;
+    r.d = d;
+}
+
+// A signed magnitude, for sums of terms with signs.
+struct Signed {
+    bool negative = false;
+    std::uint64_t magnitude = 0;
+};
+
+// a + b of signed magnitudes; false when it does not fit.
+bool sum(Signed a, Signed b, Signed& out) {
+    if (a.negative == b.negative) {
+        out.negative = a.negative;
+        return !__builtin_add_overflow(a.magnitude, b.magnitude, &out.magnitude);
+    }
+    if (a.magnitude >= b.magnitude) {
+        out = {a.negative, a.magnitude - b.magnitude};
+    } else {
+        out = {b.negative, b.magnitude - a.magnitude};
+    }
+    return true;
+}
+
+bool addSmall(const Rational& a, const Rational& b, bool subtract, Rational& out, Rational* left,
+              Rational* right) {
+    const std::uint64_t g = std::gcd(a.d, b.d);
+    std::uint64_t lcd = 0;
+    std::uint64_t an = 0;
+    std::uint64_t bn = 0;
+    if (__builtin_mul_overflow(a.d / g, b.d, &lcd) || __builtin_mul_overflow(a.n, lcd / a.d, &an) ||
+        __builtin_mul_overflow(b.n, lcd / b.d, &bn))
+        return false;
+    Signed s;
+    if (!sum({a.negative, an}, {b.negative != subtract && b.n != 0, bn}, s)) return false;
+    if (left != nullptr) setSmall(*left, a.negative, an, lcd);
+    if (right != nullptr) setSmall(*right, b.negative, bn, lcd);
+    setSmall(out, s.negative, s.magnitude, lcd);
+    return true;
+}
+
+Outcome addBig(const Rational& a, const Rational& b, bool subtract, Rational& out, Rational* left,
+               Rational* right) {
+    const mpz_class ad = denominatorOf(a);
+    const mpz_class bd = denominatorOf(b);
+    mpz_class lcd;
+    mpz_lcm(lcd.get_mpz_t(), ad.get_mpz_t(), bd.get_mpz_t());
+    const mpz_class fa = lcd / ad;
+    const mpz_class fb = lcd / bd;
+    const mpz_class an = numeratorOf(a);
+    const mpz_class bn = numeratorOf(b);
+    const std::uint64_t termBits = std::max(bitsOf(an) + bitsOf(fa), bitsOf(bn) + bitsOf(fb)) + 1;
+    if (bitsOf(lcd) > maxBits || termBits > maxBits) return Outcome::tooLarge;
+    mpz_class x = an * fa;
+    mpz_class y = bn * fb;
+    const bool bNegative = b.negative != subtract && b.n != 0;
+    mpz_class total = (a.negative ? -x : x) + (bNegative ? -y : y);
+    if (left != nullptr) setBig(*left, a.negative, x, lcd);
+    if (right != nullptr) setBig(*right, b.negative, y, lcd);
+    const bool negative = total < 0;
+    setBig(out, negative, abs(total), lcd);
+    return Outcome::done;
+}
+
+}  // namespace
+
+void setExact(Rational& r, const Exact& e) { setBig(r, sgn(e.num) * sgn(e.den) < 0, abs(e.num), abs(e.den)); }
+
+void setWhole(Rational& r, bool negative, std::uint64_t magnitude) { setSmall(r, negative, magnitude, 1); }
+
+bool isZeroValue(const Rational& r) { return r.big ? r.bn == 0 : r.n == 0; }
+
+bool isWholeValue(const Rational& r) { return r.big ? r.bd == 1 : r.d == 1; }
+
+std::uint64_t numeratorBits(const Rational& r) { return r.big ? bitsOf(r.bn) : bitsOf(r.n); }
+
+std::uint64_t denominatorBits(const Rational& r) { return r.big ? bitsOf(r.bd) : bitsOf(r.d); }
+
+mpz_class numeratorOf(const Rational& r) { return r.big ? r.bn : big(r.n); }
+
+mpz_class denominatorOf(const Rational& r) { return r.big ? r.bd : big(r.d); }
+
+void reduce(Rational& r) {
+    if (!r.big) {
+        const std::uint64_t g = std::gcd(r.n, r.d);
+        r.n /= g;
+        r.d /= g;
+        return;
+    }
+    mpz_class g;
+    mpz_gcd(g.get_mpz_t(), r.bn.get_mpz_t(), r.bd.get_mpz_t());
+    mpz_class n;
+    mpz_class d;
+    mpz_divexact(n.get_mpz_t(), r.bn.get_mpz_t(), g.get_mpz_t());
+    mpz_divexact(d.get_mpz_t(), r.bd.get_mpz_t(), g.get_mpz_t());
+    setBig(r, r.negative, std::move(n), std::move(d));
+}
+
+void negate(Rational& r) { r.negative = !r.negative && !isZeroValue(r); }
+
+Outcome add(const Rational& a, const Rational& b, bool subtract, Rational& out, Rational* left,
+            Rational* right) {
+    if (!a.big && !b.big && addSmall(a, b, subtract, out, left, right)) return Outcome::done;
+    return addBig(a, b, subtract, out, left, right);
+}
+
+Outcome multiply(const Rational& a, const Rational& b, Rational& out) {
+    const bool negative = a.negative != b.negative;
+    std::uint64_t n = 0;
+    std::uint64_t d = 0;
+    if (!a.big && !b.big && !__builtin_mul_overflow(a.n, b.n, &n) && !__builtin_mul_overflow(a.d, b.d, &d)) {
+        setSmall(out, negative, n, d);
+        return Outcome::done;
+    }
+    if (numeratorBits(a) + numeratorBits(b) > maxBits || denominatorBits(a) + denominatorBits(b) > maxBits)
+        return Outcome::tooLarge;
+    setBig(out, negative, numeratorOf(a) * numeratorOf(b), denominatorOf(a) * denominatorOf(b));
+    return Outcome::done;
+}
+
+Outcome divide(const Rational& a, const Rational& b, Rational& out, Rational* reciprocal) {
+    if (isZeroValue(b)) return Outcome::zeroDivisor;
+    Rational inverse;
+    if (b.big) {
+        setBig(inverse, b.negative, b.bd, b.bn);
+    } else {
+        setSmall(inverse, b.negative, b.d, b.n);
+    }
+    const Outcome o = multiply(a, inverse, out);
+    if (reciprocal != nullptr) *reciprocal = std::move(inverse);
+    return o;
+}
+
+Outcome power(const Rational& base, const Rational& exponent, Rational& out) {
+    const mpz_class en = numeratorOf(exponent);
+    const mpz_class ed = denominatorOf(exponent);
+    if (!mpz_divisible_p(en.get_mpz_t(), ed.get_mpz_t())) return Outcome::notWhole;
+    const mpz_class k = en / ed;
+    const bool odd = mpz_odd_p(k.get_mpz_t()) != 0;
+    const bool resultNegative = base.negative && odd;
+    if (k == 0) {
+        setWhole(out, false, 1);
+        return Outcome::done;
+    }
+    if (isZeroValue(base)) {
+        if (exponent.negative) return Outcome::zeroPower;
+        setWhole(out, false, 0);
+        return Outcome::done;
+    }
+    // A negative power is the reciprocal's.
+    mpz_class n = exponent.negative ? denominatorOf(base) : numeratorOf(base);
+    mpz_class d = exponent.negative ? numeratorOf(base) : denominatorOf(base);
+    if (n == 1 && d == 1) {
+        setWhole(out, resultNegative, 1);
+        return Outcome::done;
+    }
+    if (bitsOf(k) > 32) return Outcome::tooLarge;
+    const auto times = static_cast<std::uint64_t>(k.get_ui());
+    const auto grows = [times](const mpz_class& v) { return v > 1 && bitsOf(v) * times > maxBits; };
+    if (grows(n) || grows(d)) return Outcome::tooLarge;
+    mpz_pow_ui(n.get_mpz_t(), n.get_mpz_t(), static_cast<unsigned long>(times));
+    mpz_pow_ui(d.get_mpz_t(), d.get_mpz_t(), static_cast<unsigned long>(times));
+    setBig(out, resultNegative, std::move(n), std::move(d));
+    return Outcome::done;
+}
+
+ExactReduced exactReduced(const Rational& r) {
+    Rational reduced = r;
+    reduce(reduced);
+    ExactReduced e;
+    e.negative = reduced.negative;
+    e.num = numeratorOf(reduced);
+    e.den = denominatorOf(reduced);
+    return e;
+}
+
+}  // namespace kelmora
