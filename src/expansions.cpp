@@ -45,17 +45,9 @@ bool periodBySteps(std::string& out, std::uint64_t r, std::uint64_t d) {
     return false;
 }
 
-// The same for any d: the first 2 * maxPeriod digits of r/d at once; their
-// shortest period, if it is within maxPeriod digits and the remainders say
-// it is the fraction's, is the period (a period of the fraction within
-// maxPeriod is always the digits' shortest, since twice that many are
-// looked at).
-bool periodAtOnce(std::string& out, const mpz_class& r, const mpz_class& d) {
-    constexpr std::uint64_t seen = 2 * maxPeriod;
-    const mpz_class digits = r * powerOfTen(seen) / d;
-    std::string text;
-    appendPadded(text, digits, seen);
-    std::vector<std::uint32_t> border(text.size(), 0);  // the prefix function
+// The shortest period of the text, from its prefix function.
+std::uint64_t shortestPeriod(const std::string& text) {
+    std::vector<std::uint32_t> border(text.size(), 0);
     for (std::size_t i = 1; i < text.size(); ++i) {
         std::uint32_t k = border[i - 1];
         while (k > 0 && text[i] != text[k])
@@ -63,15 +55,30 @@ bool periodAtOnce(std::string& out, const mpz_class& r, const mpz_class& d) {
         if (text[i] == text[k]) ++k;
         border[i] = k;
     }
-    const std::uint64_t period = seen - border.back();
-    if (period <= maxPeriod) {
-        mpz_class turn;
-        const mpz_class ten = 10;
-        mpz_powm_ui(turn.get_mpz_t(), ten.get_mpz_t(), static_cast<unsigned long>(period), d.get_mpz_t());
-        if ((r * turn - r) % d == 0) {
-            out.append(text, 0, static_cast<std::size_t>(period));
-            return true;
+    return text.size() - border.back();
+}
+
+// The same for any d: the first 2w digits of r/d at once, for w from 32 up
+// to maxPeriod. A period of the fraction within w digits is the shortest
+// period of 2w of its digits (two periods that fit in them together make
+// one of their greatest common divisor), and the remainders tell whether
+// that shortest period is the fraction's.
+bool periodAtOnce(std::string& out, const mpz_class& r, const mpz_class& d) {
+    std::string text;
+    for (std::uint64_t w = 32;; w = std::min(w * 8, maxPeriod)) {
+        text.clear();
+        appendPadded(text, r * powerOfTen(2 * w) / d, 2 * w);
+        const std::uint64_t period = shortestPeriod(text);
+        if (period <= w) {
+            mpz_class turn;
+            const mpz_class ten = 10;
+            mpz_powm_ui(turn.get_mpz_t(), ten.get_mpz_t(), static_cast<unsigned long>(period), d.get_mpz_t());
+            if ((r * turn - r) % d == 0) {
+                out.append(text, 0, static_cast<std::size_t>(period));
+                return true;
+            }
         }
+        if (w == maxPeriod) break;
     }
     out.append(text, 0, static_cast<std::size_t>(maxPeriod));
     return false;

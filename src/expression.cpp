@@ -92,16 +92,17 @@ void apply(Expression& e) {
     Term& a = e.terms[e.termCount - 1];
     settle(e, a);
     settle(e, b);
-    Rational result;
-    Rational left;
-    Rational right;
+    Rational& result = e.results[0];
+    Rational& left = e.results[1];
+    Rational& right = e.results[2];
     Outcome o = Outcome::done;
     Working* w = e.working;
     std::uint64_t step = 0;
     switch (op.op) {
         case Op::add:
         case Op::subtract:
-            o = add(a.value, b.value, op.op == Op::subtract, result, &left, &right);
+            o = w == nullptr ? add(a.value, b.value, op.op == Op::subtract, result)
+                             : add(a.value, b.value, op.op == Op::subtract, result, &left, &right);
             if (o == Outcome::done && w != nullptr)
                 step = writeSum(*w, a.value, b.value, op.op == Op::subtract, left, right, result);
             break;
@@ -129,7 +130,7 @@ void apply(Expression& e) {
         return;
     }
     a.text = joined(a, op, b);
-    a.value = std::move(result);
+    std::swap(a.value, result);
     a.made = true;
     a.slashed = false;
     a.built = false;
@@ -183,19 +184,20 @@ void startExpression(Expression& e, Working* working) {
 
 void refuseExpression(Expression& e, const Refusal& r) { fail(e, r.reason, r.what); }
 
-void giveTerm(Expression& e, Term& t) {
+Term& nextTerm(Expression& e) {
+    Term& t = e.terms[e.termCount];
+    t.made = false;
+    t.step = 0;
+    return t;
+}
+
+void giveTerm(Expression& e) {
     if (e.failed) return;
+    const Term& t = e.terms[e.termCount];
     if (!e.expectTerm) return fail(e, Reason::noOperator, t.text);
     if (e.afterPower && t.slashed) return fail(e, Reason::unclear, t.text);
     if (e.termCount == Expression::depth) return fail(e, Reason::tooDeep, t.text);
-    Term& top = e.terms[e.termCount++];
-    std::swap(top.value, t.value);
-    top.made = false;
-    top.slashed = t.slashed;
-    top.built = t.built;
-    top.step = 0;
-    top.lead = t.lead;
-    top.text = t.text;
+    ++e.termCount;
     e.expectTerm = false;
     e.afterPower = false;
     e.lastSlashed = t.slashed;

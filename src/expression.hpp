@@ -39,7 +39,7 @@ struct Waiting {
 
 struct Expression {
     static constexpr int depth = 64;
-    Term terms[depth];
+    Term terms[depth + 1];  // the last, where no more terms may wait, only to be refused
     int termCount = 0;
     Waiting ops[depth];
     int opCount = 0;
@@ -50,6 +50,7 @@ struct Expression {
     bool failed = false;
     Refusal refusal;
     Working* working = nullptr;
+    Rational results[3];  // room for an operation's result and its working
 };
 
 // Starts an expression; with `working`, its operations' lines are written there.
@@ -60,8 +61,12 @@ void startExpression(Expression& e, Working* working);
 // Fails the expression for a reason found outside it (a term that has no value).
 void refuseExpression(Expression& e, const Refusal& r);
 
-// A term: t's value is taken.
-void giveTerm(Expression& e, Term& t);
+// Where the next term is built, before giveTerm takes it. Whatever is given
+// in between (a sign, say) may take its place: build it right before.
+Term& nextTerm(Expression& e);
+
+// The term built in nextTerm(e).
+void giveTerm(Expression& e);
 
 // "+" or "-": a sign where a term may come, else an operator.
 void giveSign(Expression& e, bool negative, const Quote& lead, const Quote& text);

@@ -34,6 +34,9 @@ Scaled scaleToWhole(Extended num, Extended den);
 // gcf(0, x) is |x|, and gcf(0, 0) is 0.
 std::uint64_t gcf(std::int64_t first, std::int64_t second);
 
+// The same of two magnitudes.
+std::uint64_t gcf(std::uint64_t first, std::uint64_t second);
+
 // A reduced fraction: the sign is carried apart, so that magnitudes up to 2^63
 // are exact, and it is never set for a zero numerator.
 struct Reduced {

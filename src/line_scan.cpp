@@ -55,7 +55,7 @@ Quote textOf(const char* bytes, int width) {
 Quote cutTo(Quote q, std::int64_t length) {
     const auto held = static_cast<std::int64_t>(q.size);
     q.size = static_cast<std::size_t>(std::min(length, held));
-    q.cut = q.cut || length > held;
+    q.cut = length > held;
     return q;
 }
 
@@ -143,11 +143,21 @@ Quote signOf(const Quote& text) {
     return cutTo(text, width);
 }
 
-// Into s.term: the value of the numbers typed in this shape, its text, and
-// its leading sign, if typed, given as a sign of its own (so that -2^2 is
-// -(2^2), and 1 + 2 -3 subtracts). False when the numbers have no value.
+// The term of the numbers typed in this shape, built where the evaluator
+// takes it (nextTerm): its value, its text, and its leading sign, if typed,
+// given first as a sign of its own (so that -2^2 is -(2^2), and 1 + 2 -3
+// subtracts). False when the numbers have no value.
 bool makeTerm(LineScan& s, Shape shape, const Number* n, const Quote& text, const Quote& lead, bool slashed) {
-    Term& t = s.term;
+    Expression& e = *s.expression;
+    Quote termLead = lead;
+    std::size_t skip = 0;  // the sign's bytes
+    if (n[0].signTyped) {
+        const Quote sign = signOf(text);
+        giveSign(e, n[0].text.negative, lead, sign);
+        termLead = {};
+        skip = sign.size;
+    }
+    Term& t = nextTerm(e);
     const bool plain =
         shape != Shape::mixed && !exactOnly(n[0]) && (shape == Shape::single || !exactOnly(n[1]));
     bool valued = false;
@@ -179,71 +189,64 @@ bool makeTerm(LineScan& s, Shape shape, const Number* n, const Quote& text, cons
         }
     }
     if (!valued) {
-        Exact e;
-        if (const std::optional<Refusal> r = exactOf(shape, n, s.typed->fraction, e)) {
+        Exact x;
+        if (const std::optional<Refusal> r = exactOf(shape, n, s.typed->fraction, x)) {
             refuse(s, *r);
             return false;
         }
-        setExact(t.value, e);
-        t.built = e.scaled;
+        setExact(t.value, x);
+        t.built = x.scaled;
     }
+    if (skip > 0 && n[0].text.negative) negate(t.value);  // the sign was given on its own
     t.slashed = slashed;
-    t.lead = lead;
-    t.text = text;
-    if (n[0].signTyped) {
-        const Quote sign = signOf(text);
-        giveSign(*s.expression, n[0].text.negative, lead, sign);
-        if (n[0].text.negative) negate(t.value);
-        t.lead = {};
-        t.text = {};
-        for (std::size_t i = sign.size; i < text.size; ++i)
-            addTo(t.text, text.bytes[i]);
-        t.text.cut = text.cut;
-    }
+    t.lead = termLead;
+    t.text.size = 0;
+    t.text.cut = false;
+    for (std::size_t i = skip; i < text.size; ++i)
+        t.text.bytes[t.text.size++] = text.bytes[i];
+    t.text.cut = text.cut;
     return true;
 }
 
 // The whole number held, and a proper fraction typed after it (p/q, or a
-// vulgar fraction p alone), as one mixed number.
+// vulgar fraction p alone), as one mixed number, in the held one's place.
 void giveMixed(LineScan& s, const Number* p, const Number* q, const Quote& text, const Quote& lead) {
     s.holding = false;
     for (const Number* n : {p, q})
         if (n != nullptr)
             if (const std::optional<Refusal> r = notKept(*n)) return refuse(s, *r);
+    Term& t = nextTerm(*s.expression);
     Exact e;
-    if (const std::optional<Refusal> r = buildMixed(numeratorOf(s.held.value), false, p, q, text, e))
+    if (const std::optional<Refusal> r = buildMixed(numeratorOf(t.value), false, p, q, text, e))
         return refuse(s, *r);
-    Term& t = s.term;
     setExact(t.value, e);
     t.built = true;
     t.slashed = true;
-    t.lead = s.held.lead;
-    t.text = s.held.text;
     addTo(t.text, lead);
     addTo(t.text, text);
-    giveTerm(*s.expression, t);
+    giveTerm(*s.expression);
 }
 
 // Gives the whole number held, if there is one: nothing after it made it mixed.
 void release(LineScan& s) {
     if (!s.holding) return;
     s.holding = false;
-    giveTerm(*s.expression, s.held);
+    giveTerm(*s.expression);
 }
 
 // Gives the numbers typed as a term, or, where a fraction may follow and
-// make it mixed (a whole number at the end of its word), holds it.
+// make it mixed (a whole number at the end of its word), holds it: it waits
+// where it was built, and no other term is built before it is given.
 void giveNumbers(LineScan& s, Kind kind, const Number* n, const Quote& text, const Quote& lead,
                  bool mayHold) {
     if (kind == Kind::ratio) return refuse(s, {Reason::ratioInExpression, text});
     release(s);
     if (!makeTerm(s, shapeOf(kind), n, text, lead, kind == Kind::fraction)) return;
     if (mayHold && kind == Kind::one && n[0].whole) {
-        std::swap(s.held, s.term);
         s.holding = true;
         return;
     }
-    giveTerm(*s.expression, s.term);
+    giveTerm(*s.expression);
 }
 
 // Whether the numbers make a mixed number's fraction, after a whole number.
@@ -259,13 +262,18 @@ Quote takeGap(LineScan& s) {
     return lead;
 }
 
+// The text of the operand read, which ends at byte `end` of the word.
+Quote operandText(const LineScan& s, std::int64_t end) {
+    return cutTo(s.operandStart == 0 ? s.quotes[wordIndex(s)] : s.operand, end - s.operandStart);
+}
+
 // The operand just read, ending at byte `end` of the word, to the evaluator:
 // after a whole number held, as its fraction where it makes it mixed.
 void giveOperand(LineScan& s, std::int64_t end, bool atWordEnd) {
     s.operandOpen = false;
     const Kind kind = kindOf(s);
     const Number* n = &first(s);
-    const Quote text = cutTo(s.operand, end - s.operandStart);
+    const Quote text = operandText(s, end);
     const bool wordStart = s.operandStart == 0;
     if (s.holding && wordStart && mixes(kind, s.lone, n)) {
         const Quote lead = takeGap(s);
@@ -274,7 +282,7 @@ void giveOperand(LineScan& s, std::int64_t end, bool atWordEnd) {
     }
     release(s);
     const Quote lead = wordStart ? takeGap(s) : Quote{};
-    giveNumbers(s, kind, n, text, lead, atWordEnd && wordStart);
+    giveNumbers(s, kind, n, text, lead, atWordEnd);
 }
 
 // The words kept so far, the first `count` of them, become the expression's
@@ -336,7 +344,7 @@ void keep(LineScan& s, std::int64_t end) {
     k.kind = kindOf(s);
     k.lone = s.lone;
     k.slot = s.operandSlot;
-    k.text = cutTo(s.operand, end - s.operandStart);
+    k.text = operandText(s, end);
     s.operandOpen = false;
 }
 
@@ -582,7 +590,7 @@ void quoteBytes(LineScan& s, const char* first, const char* last) {
     const std::size_t before = word.size;
     quoteInto(word, first, size);
     word.cut = word.cut || word.size - before < size;
-    quoteInto(s.operand, first, size);
+    if (s.operandStart > 0) quoteInto(s.operand, first, size);  // else the word's quote holds it
     const std::size_t toNumber = std::min(Quote::maxSize - s.numberHeld, size);
     copyShort(current(s).quote.bytes + s.numberHeld, first, toNumber);
     s.numberHeld += toNumber;

@@ -1,6 +1,6 @@
 #include "rational.hpp"
 
-#include <numeric>
+#include "fraction.hpp"
 
 namespace kelmora {
 namespace {
@@ -71,7 +71,20 @@ bool sum(Signed a, Signed b, Signed& out) {
 
 bool addSmall(const Rational& a, const Rational& b, bool subtract, Rational& out, Rational* left,
               Rational* right) {
-    const std::uint64_t g = std::gcd(a.d, b.d);
+    // Without the working, the product of the denominators will do: only the
+    // value, reduced, is shown, and no bound is near.
+    if (left == nullptr && right == nullptr) {
+        std::uint64_t d = 0;
+        std::uint64_t an = 0;
+        std::uint64_t bn = 0;
+        Signed s;
+        if (__builtin_mul_overflow(a.d, b.d, &d) || __builtin_mul_overflow(a.n, b.d, &an) ||
+            __builtin_mul_overflow(b.n, a.d, &bn) || !sum({a.negative, an}, {b.negative != subtract && b.n != 0, bn}, s))
+            return false;
+        setSmall(out, s.negative, s.magnitude, d);
+        return true;
+    }
+    const std::uint64_t g = gcf(a.d, b.d);
     std::uint64_t lcd = 0;
     std::uint64_t an = 0;
     std::uint64_t bn = 0;
@@ -100,7 +113,7 @@ Outcome addBig(const Rational& a, const Rational& b, bool subtract, Rational& ou
     if (bitsOf(lcd) > maxBits || termBits > maxBits) return Outcome::tooLarge;
     mpz_class x = an * fa;
     mpz_class y = bn * fb;
-    const bool bNegative = b.negative != subtract && b.n != 0;
+    const bool bNegative = b.negative != subtract && !isZeroValue(b);
     mpz_class total = (a.negative ? -x : x) + (bNegative ? -y : y);
     if (left != nullptr) setBig(*left, a.negative, x, lcd);
     if (right != nullptr) setBig(*right, b.negative, y, lcd);
@@ -129,7 +142,7 @@ mpz_class denominatorOf(const Rational& r) { return r.big ? r.bd : big(r.d); }
 
 void reduce(Rational& r) {
     if (!r.big) {
-        const std::uint64_t g = std::gcd(r.n, r.d);
+        const std::uint64_t g = gcf(r.n, r.d);
         r.n /= g;
         r.d /= g;
         return;
@@ -203,10 +216,14 @@ Outcome power(const Rational& base, const Rational& exponent, Rational& out) {
     }
     if (bitsOf(k) > 32) return Outcome::tooLarge;
     const auto times = static_cast<std::uint64_t>(k.get_ui());
-    const auto grows = [times](const mpz_class& v) { return v > 1 && bitsOf(v) * times > maxBits; };
+    // v^k, for v of b bits, has from (b - 1) k + 1 to b k bits: refused at
+    // once beyond that, computed within it, and between (where it has at
+    // most twice the bound's bits) computed and then measured.
+    const auto grows = [times](const mpz_class& v) { return v > 1 && (bitsOf(v) - 1) * times >= maxBits; };
     if (grows(n) || grows(d)) return Outcome::tooLarge;
     mpz_pow_ui(n.get_mpz_t(), n.get_mpz_t(), static_cast<unsigned long>(times));
     mpz_pow_ui(d.get_mpz_t(), d.get_mpz_t(), static_cast<unsigned long>(times));
+    if (bitsOf(n) > maxBits || bitsOf(d) > maxBits) return Outcome::tooLarge;
     setBig(out, resultNegative, std::move(n), std::move(d));
     return Outcome::done;
 }

@@ -16,8 +16,12 @@ namespace kelmora {
 
 // The most bits a numerator or denominator may have: 2^664385 is a little
 // below 10^200000, so no number made has more than 200,000 digits. An
-// operation whose result could pass it, judged from the sizes of the numbers
-// it is made of before anything is computed, is refused.
+// operation whose result could pass it is refused, judged before anything is
+// computed from the numbers it is made of: a product by the sum of its
+// factors' bits, a sum by those of its larger product over the common
+// denominator. A power of a base of b bits has from (b - 1) k + 1 to b k bits:
+// refused at once when the least of these passes the bound, and otherwise
+// computed (at most twice the bound's bits) and then measured.
 inline constexpr std::uint64_t maxBits = 664'385;
 inline constexpr std::uint64_t maxResultDigits = 200'000;
 

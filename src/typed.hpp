@@ -3,7 +3,9 @@
 // command line). Plain values, bounded in size.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 
 #include "decimal.hpp"
@@ -31,9 +33,10 @@ inline void addTo(Quote& q, char c) {
 // Appends what `more` holds; once either is cut, so is q.
 inline void addTo(Quote& q, const Quote& more) {
     if (q.cut) return;
-    for (std::size_t i = 0; i < more.size; ++i)
-        addTo(q, more.bytes[i]);
-    q.cut = q.cut || more.cut;
+    const std::size_t n = std::min(more.size, Quote::maxSize - q.size);
+    std::memcpy(q.bytes + q.size, more.bytes, n);
+    q.size += n;
+    q.cut = more.cut || n < more.size;
 }
 
 // How a number was written, beyond its digits.

@@ -18,17 +18,6 @@ constexpr bool windowsProgram = true;
 constexpr bool windowsProgram = false;
 #endif
 
-Transcript run(const std::vector<std::string>& args, const std::string& input = "") {
-    Wiring setup;
-    setup.args = args;
-    return runProgram(Input(input), setup);
-}
-
-std::vector<std::string> with(std::vector<std::string> first, const std::vector<std::string>& more) {
-    first.insert(first.end(), more.begin(), more.end());
-    return first;
-}
-
 // One form: the same fraction typed as a line and given as words, its answer,
 // and the report the words get.
 struct FormCase {

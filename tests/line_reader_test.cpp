@@ -33,7 +33,11 @@ std::string describe(const LineRead& r, const Typed& t) {
                text(r.refusal.what) + "'";
     }
     if (r.kind == LineRead::Kind::blank) return d;
-    d += " shape " + std::to_string(static_cast<int>(t.shape));
+    d += " shape " + std::to_string(static_cast<int>(t.shape)) + (t.ratio ? " ratio" : "");
+    if (t.shape == kelmora::Shape::expression) {
+        const kelmora::ExactReduced v = kelmora::exactReduced(t.expression->terms[0].value);
+        return d + " value " + (v.negative ? "-" : "") + v.num.get_str() + "/" + v.den.get_str();
+    }
     const int count = t.shape == kelmora::Shape::single ? 1 : t.shape == kelmora::Shape::pair ? 2 : 3;
     for (int i = 0; i < count; ++i) {
         const kelmora::Number& n = t.numbers[i];
@@ -89,6 +93,27 @@ const std::vector<std::string> lines = {
     "+7",
     "0." + std::string(200, '0') + "1234567 " + std::string(13000, '9'),
     std::string(100, 'x') + " 1",
+    "1920:1080",
+    "1/3 + 1/6",
+    "1/3+1/6*2",
+    "1 3/4 + 2 5/8",
+    "-(2/3)^-2",
+    "3 / 4",
+    "3/ 4",
+    "3/(1 + 2)",
+    "3/-(4)",
+    "2 * \u22121 \u00BD \u00F7 \u00BD",
+    "2\u00D73\u00B74",
+    "1 + 2 -3",
+    "(((1)))",
+    "1 +",
+    "(1",
+    "1)",
+    "2 ^ 0.5",
+    "2/3^2",
+    "1 / (1 - 1)",
+    "16:9 + 1",
+    std::string(70, '7') + " + (" + std::string(70, '1') + " * 2)",
 };
 
 TEST(LineReader, ReadsALineInPiecesAsWhole) {
@@ -117,6 +142,85 @@ TEST(LineReader, WhatALineHolds) {
               "1 shape 1 [-1e1 form 2 signed places 0 repeating 0 vulgar 1 '\u22121\u00BD']");
     EXPECT_EQ(readInPieces({"1 2 3"}), "2 reason 7 '1 2 3'");
     EXPECT_EQ(readInPieces({"1 x/2"}), "2 reason 0 'x/2'");
+}
+
+using R = kelmora::Reason;
+
+// What describe() says of a line refused for this reason, naming this text.
+std::string refused(R reason, const std::string& what) {
+    return "2 reason " + std::to_string(static_cast<int>(reason)) + " '" + what + "'";
+}
+
+// An expression's value, worked out as it is read; or the first thing in it
+// that has none, named as typed.
+TEST(LineReader, WhatAnExpressionIsWorth) {
+    struct Case {
+        std::string line;
+        std::string read;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"1/3 + 1/6", "1 shape 3 value 1/2"},
+             {"1/3+1/6*2", "1 shape 3 value 2/3"},
+             {"1 3/4 + 2 5/8", "1 shape 3 value 35/8"},
+             {"-(2/3)^-2", "1 shape 3 value -9/4"},
+             {"-2^2", "1 shape 3 value -4/1"},
+             {"2^3^2", "1 shape 3 value 512/1"},
+             {"2^-1^2", "1 shape 3 value 1/2"},
+             {"3 / 4", "1 shape 3 value 3/4"},
+             {"3/ 4", "1 shape 3 value 3/4"},
+             {"1/2/4", "1 shape 3 value 1/8"},
+             {"3/(1 + 2)", "1 shape 3 value 1/1"},
+             {"3/-(4)", "1 shape 3 value -3/4"},
+             {"2 * \u22121 \u00BD \u00F7 \u00BD", "1 shape 3 value -6/1"},
+             {"2\u00D73\u00B74", "1 shape 3 value 24/1"},
+             {"1 + 2 -3", "1 shape 3 value 0/1"},
+             {"12 -18", "1 shape 0 [12e2 form 0 whole places 0 repeating 0 vulgar 0 '12'] "
+                        "[-18e2 form 0 whole signed places 0 repeating 0 vulgar 0 '-18']"},
+             {"- 3", "1 shape 3 value -3/1"},
+             {"(((1)))", "1 shape 3 value 1/1"},
+             {"0.5 + 50%", "1 shape 3 value 1/1"},
+             {"0.(3) * 3", "1 shape 3 value 1/1"},
+             {"1920:1080", "1 shape 0 ratio [1920e4 form 0 whole places 0 repeating 0 vulgar 0 '1920'] "
+                           "[1080e4 form 0 whole places 0 repeating 0 vulgar 0 '1080']"},
+             // Refusals: the reason, and the text named.
+             {"1 +", refused(R::noTermAfter, "+")},
+             {"* 2", refused(R::noTermBefore, "*")},
+             {"()", refused(R::noTermBefore, ")")},
+             {"1 + 2 3", refused(R::noOperator, "3")},
+             {"(1)(2)", refused(R::noOperator, "(")},
+             {"(1 + 2", refused(R::notClosed, "(")},
+             {"1 + 2)", refused(R::notOpened, ")")},
+             {"1 / (1 - 1)", refused(R::zeroDivisor, "(1 - 1)")},
+             {"0 ^ -1", refused(R::zeroPower, "0 ^ -1")},
+             {"2 ^ 0.5", refused(R::notWholeExponent, "0.5")},
+             {"2/3^2", refused(R::unclear, "2/3")},
+             {"2^1 1/2", refused(R::unclear, "1 1/2")},
+             {"2 ^ 1000000", refused(R::tooLargeResult, "2 ^ 1000000")},
+             {"16:9 + 1", refused(R::ratioInExpression, "16:9")},
+             {"1 5\u20444 + 1", refused(R::notProper, "5\u20444")},
+             {"1 2/-3", refused(R::notAFraction, "1 2/-3")},
+             {"1 2/-3 + 1", refused(R::noOperator, "2/-3")},
+             {"1 3/3 + 1", refused(R::notProper, "3/3")},
+             {"2*1 3/4", "1 shape 3 value 7/2"},
+             {"(1 3/4)", "1 shape 3 value 7/4"},
+             {"1 3/0 * 2", refused(R::zeroDenominator, "0")},
+             {"1/0 + 1", refused(R::zeroDenominator, "0")},
+             {"abc + 1/0", refused(R::notANumber, "abc")},
+             {std::string(70, '7') + " ^ 100000", refused(R::tooLargeResult, "" + std::string(60, '7') + "...")},
+         }) {
+        EXPECT_EQ(readInPieces({c.line}), c.read) << c.line;
+    }
+}
+
+// Terms and operators waiting are bounded: beyond, the line is refused.
+TEST(LineReader, AnExpressionNestsSoDeepAtMost) {
+    const std::string deep = std::string(64, '(') + "1" + std::string(64, ')');
+    EXPECT_EQ(readInPieces({deep}), "1 shape 3 value 1/1");
+    EXPECT_EQ(readInPieces({"(" + deep + ")"}), refused(R::tooDeep, "("));
+    std::string tower = "2";
+    for (int i = 0; i < 64; ++i)
+        tower += "^1";
+    EXPECT_EQ(readInPieces({tower}), refused(R::tooDeep, "1"));
 }
 
 // The line ends at its line end, which is consumed; what follows is left.

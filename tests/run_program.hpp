@@ -74,6 +74,19 @@ inline Transcript runProgram(const std::string& input, bool merged) {
     return runProgram(Input(input), setup);
 }
 
+// The program given these words, and this input on its standard input.
+inline Transcript run(const std::vector<std::string>& args, const std::string& input = "") {
+    Wiring setup;
+    setup.args = args;
+    return runProgram(Input(input), setup);
+}
+
+// Words, then more words.
+inline std::vector<std::string> with(std::vector<std::string> first, const std::vector<std::string>& more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
+
 // A running program with its standard input and (merged) output on pipes, for
 // a test that converses with it (the bytes as written: see asWritten).
 struct Child {
