@@ -285,6 +285,10 @@ std::string describe(const kelmora::LineRead& r, const kelmora::Typed& t) {
         d.append(r.refusal.what.bytes, r.refusal.what.size);
         return d;
     }
+    if (t.shape == kelmora::Shape::expression) {
+        const kelmora::ExactReduced v = kelmora::exactReduced(t.expression->terms[0].value);
+        return d + (v.negative ? "-" : "") + v.num.get_str() + "/" + v.den.get_str();
+    }
     const int count = r.kind == kelmora::LineRead::Kind::blank ? 0
                       : t.shape == kelmora::Shape::single      ? 1
                       : t.shape == kelmora::Shape::pair        ? 2
