@@ -217,11 +217,12 @@ void registerAll() {
         benchmark::RegisterBenchmark((implementation + "read/line/" + t.name).c_str(),
                                      [t](benchmark::State& state) {
                                          static kelmora::Typed typed;
+                                         static kelmora::Expression e;
                                          kelmora::LineScan s;
                                          const char* begin = t.text.data();
                                          const char* end = begin + t.text.size();
                                          for (auto _ : state) {
-                                             kelmora::startLine(s, typed);
+                                             kelmora::startLine(s, typed, e);
                                              benchmark::DoNotOptimize(kelmora::scanLine(begin, end, s));
                                              benchmark::DoNotOptimize(kelmora::endLine(s));
                                          }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "quotients.hpp"
 #include "views.hpp"
 
 namespace kelmora {
@@ -115,21 +116,17 @@ void appendDecimal(std::string& out, const ExactReduced& x) {
 }
 
 void appendContinued(std::string& out, const ExactReduced& x) {
-    mpz_class n = x.negative ? mpz_class(-x.num) : x.num;
-    mpz_class d = x.den;
-    mpz_class a;
-    mpz_class r;
-    mpz_fdiv_qr(a.get_mpz_t(), r.get_mpz_t(), n.get_mpz_t(), d.get_mpz_t());
+    Expansion e;
+    startExpansion(e, x.negative ? mpz_class(-x.num) : x.num, x.den);
+    mpz_class q;
+    nextPartial(e, q);
     out += '[';
-    appendNumber(out, a);
+    appendNumber(out, q);
     const char* separator = "; ";
-    while (r != 0) {
-        n.swap(d);
-        d.swap(r);
-        mpz_tdiv_qr(a.get_mpz_t(), r.get_mpz_t(), n.get_mpz_t(), d.get_mpz_t());
+    while (nextPartial(e, q)) {
         out += separator;
         separator = ", ";
-        appendNumber(out, a);
+        appendNumber(out, q);
     }
     out += ']';
 }

@@ -68,7 +68,7 @@ Reason reasonOf(Outcome o) {
 
 // The operator on top of the stack, done on the terms on top of theirs.
 void apply(Expression& e) {
-    const Waiting op = e.ops[--e.opCount];
+    const Waiting& op = e.ops[--e.opCount];
     if (unary(op.op)) {
         Term& t = e.terms[e.termCount - 1];
         Quote text = op.text;

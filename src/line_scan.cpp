@@ -165,8 +165,18 @@ bool makeTerm(LineScan& s, Shape shape, const Number* n, const Quote& text, cons
         refuse(s, refusalOf(Reason::zeroDenominator, n[1]));
         return false;
     }
-    if (plain) {
-        // Most typed numbers fit 64-bit whole numbers once scaled as typed.
+    // Whole numbers of up to 19 digits, as most typed numbers are, are what
+    // their digits say.
+    const auto small = [](const Number& x) { return x.whole && x.text.count <= 19 && !x.text.dropped; };
+    if (plain && small(n[0]) && (shape == Shape::single || small(n[1]))) {
+        t.value.big = false;
+        t.value.n = valueOfDigits(n[0].text.digits, n[0].text.count);
+        t.value.d = shape == Shape::single ? 1 : valueOfDigits(n[1].text.digits, n[1].text.count);
+        t.value.negative = t.value.n != 0 && (n[0].text.negative != (shape == Shape::pair && n[1].text.negative));
+        t.built = false;
+        valued = true;
+    } else if (plain) {
+        // Most other typed numbers fit 64-bit whole numbers once scaled as typed.
         static const DecimalText one = [] {
             DecimalText o;
             o.digits[0] = '1';
@@ -200,10 +210,8 @@ bool makeTerm(LineScan& s, Shape shape, const Number* n, const Quote& text, cons
     if (skip > 0 && n[0].text.negative) negate(t.value);  // the sign was given on its own
     t.slashed = slashed;
     t.lead = termLead;
-    t.text.size = 0;
-    t.text.cut = false;
-    for (std::size_t i = skip; i < text.size; ++i)
-        t.text.bytes[t.text.size++] = text.bytes[i];
+    t.text.size = text.size - skip;
+    std::memcpy(t.text.bytes, text.bytes + skip, t.text.size);
     t.text.cut = text.cut;
     return true;
 }

@@ -1,6 +1,9 @@
 #include "views.hpp"
 
+#include <algorithm>
 #include <cstring>
+
+#include "quotients.hpp"
 
 namespace kelmora {
 namespace {
@@ -45,12 +48,6 @@ void appendDistance(std::string& out, const ExactReduced& a, const ExactReduced&
     out += n > 0 ? " above)" : " below)";
 }
 
-// The fraction whose continued fraction is [a0; a1, ..., ak, c], the terms
-// before c given as the convergents p0/q0 and p1/q1 they make.
-ExactReduced closing(bool negative, const mpz_class& c, const mpz_class& p0, const mpz_class& q0,
-                     const mpz_class& p1, const mpz_class& q1) {
-    return fraction(negative, c * p1 + p0, c * q1 + q0);
-}
 
 }  // namespace
 
@@ -148,54 +145,60 @@ ExactReduced rounded(const ExactReduced& x, const mpz_class& n) {
     return fraction(x.negative, k, n);
 }
 
-// Of the simplest fractions in [lo, hi] (0 <= x, lo <= hi), the continued
+// The simplest fraction in [lo, hi] (0 <= x, lo <= hi), by the continued
 // fraction method: when a whole number lies within, the whole number nearest
-// to x (at the top) or the least (below it, where a smaller one makes a
-// smaller denominator); otherwise the whole part a is common to both ends, and
-// the rest is 1 over the simplest fraction in [1/(hi - a), 1/(lo - a)].
+// to x; otherwise both ends share their whole part a0, and below it, in an
+// interval [L, H] (first [1/(hi - a0), 1/(lo - a0)]), each level goes so: if
+// L is whole, it is the last term; if a whole number above L's whole part is
+// within, that is; otherwise the whole part is common to both ends, and the
+// next level is [1/(H - l), 1/(L - l)]. So the terms of L at one level are
+// those of H at the next, and the two ends' continued fractions, read in
+// turn, give every level.
 ExactReduced simplest(const ExactReduced& x, const ExactReduced& eps) {
-    mpz_class ln = x.num * eps.den - eps.num * x.den;  // lo = ln/ld, hi = hn/hd, from |x|
-    mpz_class ld = x.den * eps.den;
-    mpz_class hn = x.num * eps.den + eps.num * x.den;
-    mpz_class hd = ld;
-    mpz_class p0 = 0;
-    mpz_class q0 = 1;
-    mpz_class p1 = 1;
-    mpz_class q1 = 0;
+    if (eps.num == 0) return x;  // [x, x]: the walk below would end at x, however long it took
+    const mpz_class ln = x.num * eps.den - eps.num * x.den;  // lo = ln/ld, hi = hn/hd, from |x|
+    const mpz_class ld = x.den * eps.den;
+    const mpz_class hn = x.num * eps.den + eps.num * x.den;
     mpz_class low;
     mpz_class high;
-    for (bool top = true;; top = false) {
-        mpz_cdiv_q(low.get_mpz_t(), ln.get_mpz_t(), ld.get_mpz_t());
-        mpz_fdiv_q(high.get_mpz_t(), hn.get_mpz_t(), hd.get_mpz_t());
-        if (low <= high) {
-            mpz_class c = low;
-            if (top) {  // the whole number nearest to x, of two the one nearer zero
-                mpz_class twice = 2 * x.num;
-                mpz_class nearestWhole;
-                mpz_cdiv_q(nearestWhole.get_mpz_t(), mpz_class(twice - x.den).get_mpz_t(),
-                           mpz_class(2 * x.den).get_mpz_t());
-                c = std::clamp(nearestWhole, low, high);
-            }
-            return closing(x.negative, c, p0, q0, p1, q1);
-        }
-        // No whole number within: both ends lie in (a, a + 1).
-        const mpz_class a = high;
-        const mpz_class p2 = a * p1 + p0;
-        const mpz_class q2 = a * q1 + q0;
-        p0 = p1;
-        q0 = q1;
-        p1 = p2;
-        q1 = q2;
-        // [lo, hi] - a, inverted: [1/(hi - a), 1/(lo - a)].
-        mpz_class newLn = hd;
-        mpz_class newLd = hn - a * hd;
-        mpz_class newHn = ld;
-        mpz_class newHd = ln - a * ld;
-        ln = std::move(newLn);
-        ld = std::move(newLd);
-        hn = std::move(newHn);
-        hd = std::move(newHd);
+    mpz_cdiv_q(low.get_mpz_t(), ln.get_mpz_t(), ld.get_mpz_t());
+    mpz_fdiv_q(high.get_mpz_t(), hn.get_mpz_t(), ld.get_mpz_t());
+    if (low <= high) {  // the whole number nearest to x, of two the one nearer zero
+        mpz_class nearestWhole;
+        mpz_cdiv_q(nearestWhole.get_mpz_t(), mpz_class(2 * x.num - x.den).get_mpz_t(),
+                   mpz_class(2 * x.den).get_mpz_t());
+        return fraction(x.negative, std::clamp(nearestWhole, low, high), 1);
     }
+    Expansion lower;
+    Expansion upper;
+    startExpansion(lower, ln, ld);
+    startExpansion(upper, hn, ld);
+    mpz_class l;
+    mpz_class h;
+    nextPartial(lower, l);  // both a0
+    nextPartial(upper, h);
+    Convergent c;
+    addPartial(c, l);
+    Expansion* bottom = &upper;  // L's terms
+    Expansion* top = &lower;     // H's
+    for (;;) {
+        nextPartial(*bottom, l);
+        nextPartial(*top, h);
+        if (expanded(*bottom)) break;  // L is whole: l
+        if (l < h) {                   // a whole number above L's whole part is within
+            ++l;
+            break;
+        }
+        addPartial(c, l);
+        std::swap(bottom, top);
+    }
+    addPartial(c, l);
+    settleConvergent(c);
+    ExactReduced s;
+    s.negative = x.negative && c.p1 != 0;
+    s.num = c.p1;
+    s.den = c.q1;
+    return s;
 }
 
 namespace {

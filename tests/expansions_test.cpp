@@ -165,7 +165,10 @@ TEST(Continued, FoldsBackToTheFraction) {
     for (int i = 0; i < 2000; ++i) {
         mpz_class n;
         mpz_class d;
-        for (int k = 0; k < 1 + static_cast<int>(rng() % 6); ++k) {
+        // Up to 192 bits, and now and then 20,000: the long way, a run of
+        // terms at a time from the leading bits.
+        const int words = i % 200 == 0 ? 625 : 1 + static_cast<int>(rng() % 6);
+        for (int k = 0; k < words; ++k) {
             n = n * (mpz_class(1) << 32) + static_cast<unsigned long>(rng() & 0xFFFFFFFFu);
             d = d * (mpz_class(1) << 32) + static_cast<unsigned long>(rng() & 0xFFFFFFFFu);
         }
@@ -210,15 +213,44 @@ TEST(Simplest, HasTheSmallestDenominatorWithin) {
         const mpq_class want = searched(canonical(x), canonical(eps));
         ASSERT_EQ(valueOf(kelmora::simplest(reduced(x), reduced(eps))), want) << x << " within " << eps;
     }
-    // Of big fractions, within the tolerance.
-    for (int i = 0; i < 200; ++i) {
+    // Of big fractions, against the definition taken level by level in GMP
+    // rationals: the whole number nearest x, or the smallest above the lower
+    // end, or the whole part and 1 over the simplest of the rest.
+    const auto byDefinition = [](const mpq_class& x, const mpq_class& eps) {
+        const auto floorOf = [](const mpq_class& v) {
+            mpz_class f;
+            mpz_fdiv_q(f.get_mpz_t(), v.get_num_mpz_t(), v.get_den_mpz_t());
+            return f;
+        };
+        mpq_class lo = x - eps;
+        mpq_class hi = x + eps;
+        const mpz_class top = floorOf(hi);
+        mpz_class bottom = -floorOf(-lo);  // ceil
+        if (bottom <= top) return mpq_class(std::clamp(mpz_class(-floorOf(-(x - mpq_class(1, 2)))), bottom, top));
+        std::vector<mpz_class> terms;
+        for (;;) {
+            const mpz_class a = floorOf(lo);
+            if (a == lo || a + 1 <= hi) {
+                terms.push_back(a == lo ? a : mpz_class(a + 1));
+                break;
+            }
+            terms.push_back(a);
+            const mpq_class l = 1 / (hi - a);
+            hi = 1 / (lo - a);
+            lo = l;
+        }
+        mpq_class v = terms.back();
+        for (std::size_t k = terms.size() - 1; k-- > 0;)
+            v = terms[k] + 1 / v;
+        return v;
+    };
+    for (int i = 0; i < 300; ++i) {
         mpz_class n = 1;
-        for (int k = 0; k < 8; ++k)
+        for (int k = 0; k < 12; ++k)
             n = n * (mpz_class(1) << 32) + static_cast<unsigned long>(rng() & 0xFFFFFFFFu);
-        const mpq_class x(n, n + static_cast<unsigned long>(rng() % 1000 + 1));
-        const mpq_class eps(1, mpz_class(1) << static_cast<mp_bitcnt_t>(rng() % 200));
-        const mpq_class got = valueOf(kelmora::simplest(reduced(x), reduced(eps)));
-        EXPECT_LE(abs(got - canonical(x)), eps);
+        const mpq_class x = canonical(mpq_class(n, n + static_cast<unsigned long>(rng() % 100000 + 1)) * 7);
+        const mpq_class eps = i % 10 == 0 ? mpq_class(0) : mpq_class(1, mpz_class(1) << static_cast<mp_bitcnt_t>(rng() % 300));
+        ASSERT_EQ(valueOf(kelmora::simplest(reduced(x), reduced(eps))), byDefinition(x, eps)) << x << " within " << eps;
     }
 }
 
