@@ -79,8 +79,10 @@ void registerAll() {
              {"power", "(2/3)^10"},
              {"nested", "((1/2 + 1/3) * (1/4 - 1/5)) / (1/6 + 1/7)"},
          }) {
-        benchmark::RegisterBenchmark(("line/answers/" + name).c_str(), answerLine, line, kelmora::Output::answers);
-        benchmark::RegisterBenchmark(("line/report/" + name).c_str(), answerLine, line, kelmora::Output::report);
+        benchmark::RegisterBenchmark(("line/answers/" + name).c_str(), answerLine, line,
+                                     kelmora::Output::answers);
+        benchmark::RegisterBenchmark(("line/report/" + name).c_str(), answerLine, line,
+                                     kelmora::Output::report);
     }
 
     struct Pair {
@@ -91,7 +93,8 @@ void registerAll() {
     const std::vector<Pair> pairs = {
         {"64-bit", fraction(123456, 654321), fraction(234567, 765432)},
         {"100 digits", fraction(digits(100, 1), digits(100, 2)), fraction(digits(100, 3), digits(100, 4))},
-        {"100,000 digits", fraction(digits(100000, 1), digits(99000, 2)), fraction(digits(99000, 3), digits(90000, 4))},
+        {"100,000 digits", fraction(digits(100000, 1), digits(99000, 2)),
+         fraction(digits(99000, 3), digits(90000, 4))},
     };
     for (const Pair& p : pairs) {
         benchmark::RegisterBenchmark(("operation/add/" + p.name).c_str(), [p](benchmark::State& state) {
@@ -120,16 +123,19 @@ void registerAll() {
         });
     }
     for (const auto& [name, base, k] : std::vector<std::tuple<std::string, unsigned long, unsigned long>>{
-             {"2^10", 2, 10}, {"2^1000", 2, 1000}, {"3^419180 (664,384 bits, the largest)", 3, 419180},
+             {"2^10", 2, 10},
+             {"2^1000", 2, 1000},
+             {"3^419180 (664,384 bits, the largest)", 3, 419180},
              {"2^100000000 (refused)", 2, 100000000}}) {
-        benchmark::RegisterBenchmark(("operation/power/" + name).c_str(), [base = base, k = k](benchmark::State& state) {
-            const kelmora::Rational b = fraction(base, 1);
-            kelmora::Rational e;
-            kelmora::setWhole(e, false, k);
-            kelmora::Rational out;
-            for (auto _ : state)
-                benchmark::DoNotOptimize(kelmora::power(b, e, out));
-        });
+        benchmark::RegisterBenchmark(("operation/power/" + name).c_str(),
+                                     [base = base, k = k](benchmark::State& state) {
+                                         const kelmora::Rational b = fraction(base, 1);
+                                         kelmora::Rational e;
+                                         kelmora::setWhole(e, false, k);
+                                         kelmora::Rational out;
+                                         for (auto _ : state)
+                                             benchmark::DoNotOptimize(kelmora::power(b, e, out));
+                                     });
     }
 
     const mpz_class r23("11111111111111111111111");
@@ -163,11 +169,12 @@ void registerAll() {
                 benchmark::DoNotOptimize(out);
             }
         });
-        benchmark::RegisterBenchmark(("view/within 1/1000/" + name).c_str(), [x = x](benchmark::State& state) {
-            const kelmora::ExactReduced eps = reduced(1, 1000);
-            for (auto _ : state)
-                benchmark::DoNotOptimize(kelmora::simplest(x, eps));
-        });
+        benchmark::RegisterBenchmark(("view/within 1/1000/" + name).c_str(),
+                                     [x = x](benchmark::State& state) {
+                                         const kelmora::ExactReduced eps = reduced(1, 1000);
+                                         for (auto _ : state)
+                                             benchmark::DoNotOptimize(kelmora::simplest(x, eps));
+                                     });
         benchmark::RegisterBenchmark(("view/within 0/" + name).c_str(), [x = x](benchmark::State& state) {
             const kelmora::ExactReduced eps = reduced(0, 1);
             for (auto _ : state)

@@ -72,8 +72,9 @@ Part term(Bytes& b) {
             const std::string a = digitsOf(b, b.below(3));
             const std::string r = digitsOf(b, 1 + b.below(3));
             p.text = i + "." + a + "(" + r + ")";
-            p.value = mpq_class(whole(i + a + r) - whole(i + a),
-                                ten(static_cast<unsigned>(a.size())) * (ten(static_cast<unsigned>(r.size())) - 1));
+            p.value =
+                mpq_class(whole(i + a + r) - whole(i + a),
+                          ten(static_cast<unsigned>(a.size())) * (ten(static_cast<unsigned>(r.size())) - 1));
             break;
         }
         case 3: {  // P/Q
@@ -166,7 +167,10 @@ Part expression(Bytes& b, int depth) {
     if (left.value && right.value && !(op == 3 && *right.value == 0)) {
         const mpq_class& x = *left.value;
         const mpq_class& y = *right.value;
-        p.value = op == 0 ? mpq_class(x + y) : op == 1 ? mpq_class(x - y) : op == 2 ? mpq_class(x * y) : mpq_class(x / y);
+        p.value = op == 0   ? mpq_class(x + y)
+                  : op == 1 ? mpq_class(x - y)
+                  : op == 2 ? mpq_class(x * y)
+                            : mpq_class(x / y);
     }
     return p;
 }

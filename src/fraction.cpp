@@ -44,7 +44,9 @@ Scaled scaleToWhole(Extended num, Extended den) {
 // branch: that branch goes either way at random, and its mispredictions
 // (about 15 a pair of 12-digit numbers, half of all the program's when it
 // answers bulk input) cost more time than all the rest of the search.
-std::uint64_t gcf(std::int64_t first, std::int64_t second) { return gcf(magnitude(first), magnitude(second)); }
+std::uint64_t gcf(std::int64_t first, std::int64_t second) {
+    return gcf(magnitude(first), magnitude(second));
+}
 
 std::uint64_t gcf(std::uint64_t u, std::uint64_t v) {
     if (u == 0 || v == 0) return u | v;

@@ -172,7 +172,8 @@ bool makeTerm(LineScan& s, Shape shape, const Number* n, const Quote& text, cons
         t.value.big = false;
         t.value.n = valueOfDigits(n[0].text.digits, n[0].text.count);
         t.value.d = shape == Shape::single ? 1 : valueOfDigits(n[1].text.digits, n[1].text.count);
-        t.value.negative = t.value.n != 0 && (n[0].text.negative != (shape == Shape::pair && n[1].text.negative));
+        t.value.negative =
+            t.value.n != 0 && (n[0].text.negative != (shape == Shape::pair && n[1].text.negative));
         t.built = false;
         valued = true;
     } else if (plain) {

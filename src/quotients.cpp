@@ -149,7 +149,7 @@ void settleConvergent(Convergent& c) {
 
 void addPartial(Convergent& c, const mpz_class& q) {
     // The run times [[q, 1], [1, 0]], if it stays within 64 bits.
-    std::uint64_t (&m)[2][2] = c.m;
+    std::uint64_t(&m)[2][2] = c.m;
     if (q >= 0 && bitsOf(q) <= 63) {
         const std::uint64_t a = small(q);
         std::uint64_t r0 = 0;

@@ -79,7 +79,8 @@ bool addSmall(const Rational& a, const Rational& b, bool subtract, Rational& out
         std::uint64_t bn = 0;
         Signed s;
         if (__builtin_mul_overflow(a.d, b.d, &d) || __builtin_mul_overflow(a.n, b.d, &an) ||
-            __builtin_mul_overflow(b.n, a.d, &bn) || !sum({a.negative, an}, {b.negative != subtract && b.n != 0, bn}, s))
+            __builtin_mul_overflow(b.n, a.d, &bn) ||
+            !sum({a.negative, an}, {b.negative != subtract && b.n != 0, bn}, s))
             return false;
         setSmall(out, s.negative, s.magnitude, d);
         return true;

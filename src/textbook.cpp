@@ -31,7 +31,11 @@ Side sideOf(const Number& n, Form form) {
             break;
         }
         case Form::repeating: {
-            if (n.repeatZero) return sideOf(n, Form::plain);  // 0.5(0) is 0.5
+            // A repetition of 0s alone too long to write out as the formula
+            // below has it is the plain decimal it is: 0.5(000...) is 0.5.
+            if (n.repeatZero &&
+                n.places > static_cast<std::int64_t>(DecimalText::maxDigits) + DecimalText::exponentLimit)
+                return sideOf(n, Form::plain);
             // x = I.AR, typed with p places, the last r of them repeating.
             const mpz_class upToRepeat = magnitudeOf(n.text, n.places);
             const mpz_class before = upToRepeat / powerOfTen(n.repeating);

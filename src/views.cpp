@@ -48,7 +48,6 @@ void appendDistance(std::string& out, const ExactReduced& a, const ExactReduced&
     out += n > 0 ? " above)" : " below)";
 }
 
-
 }  // namespace
 
 void appendNumber(std::string& out, const mpz_class& n) {

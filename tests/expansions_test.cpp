@@ -112,9 +112,10 @@ TEST(Decimal, PeriodsUpToTheBoundWholeAndLongerOnesCut) {
         unsigned long period;  // its length, or 0 when it passes the bound
     };
     const mpz_class r23("11111111111111111111111");  // prime, 10 has order 23 modulo it
-    for (const Case& c : {Case{99991, 0, 49995}, Case{50033, 0, 50032}, Case{100019, 0, 0},
-                          Case{mpz_class(50033) << 62, 62, 50032}, Case{r23, 0, 23}, Case{r23 * 8, 3, 23},
-                          Case{mpz_class("2305843009213693967"), 0, 0}, Case{mpz_class("2305843009213693967") * 25, 2, 0}}) {
+    for (const Case& c :
+         {Case{99991, 0, 49995}, Case{50033, 0, 50032}, Case{100019, 0, 0},
+          Case{mpz_class(50033) << 62, 62, 50032}, Case{r23, 0, 23}, Case{r23 * 8, 3, 23},
+          Case{mpz_class("2305843009213693967"), 0, 0}, Case{mpz_class("2305843009213693967") * 25, 2, 0}}) {
         const mpq_class x(1, c.den);
         const std::string text = decimal(x);
         const unsigned long shown = c.period == 0 ? kelmora::maxPeriod : c.period;
@@ -154,9 +155,9 @@ TEST(Continued, FoldsBackToTheFraction) {
         mpq_class value;
         std::string text;
     };
-    for (const Case& c : {Case{mpq_class(-7, 4), "[-2; 4]"}, Case{mpq_class(3), "[3]"}, Case{mpq_class(-3), "[-3]"},
-                          Case{mpq_class(415, 93), "[4; 2, 6, 7]"}, Case{mpq_class(1, 2), "[0; 2]"},
-                          Case{mpq_class(-1, 2), "[-1; 2]"}}) {
+    for (const Case& c : {Case{mpq_class(-7, 4), "[-2; 4]"}, Case{mpq_class(3), "[3]"},
+                          Case{mpq_class(-3), "[-3]"}, Case{mpq_class(415, 93), "[4; 2, 6, 7]"},
+                          Case{mpq_class(1, 2), "[0; 2]"}, Case{mpq_class(-1, 2), "[-1; 2]"}}) {
         std::string out;
         kelmora::appendContinued(out, reduced(c.value));
         EXPECT_EQ(out, c.text);
@@ -208,8 +209,10 @@ mpq_class searched(const mpq_class& x, const mpq_class& eps) {
 TEST(Simplest, HasTheSmallestDenominatorWithin) {
     std::mt19937_64 rng(64);
     for (int i = 0; i < 3000; ++i) {
-        const mpq_class x(static_cast<long>(rng() % 20001) - 10000, static_cast<unsigned long>(rng() % 999 + 1));
-        const mpq_class eps(static_cast<unsigned long>(rng() % 100), static_cast<unsigned long>(rng() % 2000 + 1));
+        const mpq_class x(static_cast<long>(rng() % 20001) - 10000,
+                          static_cast<unsigned long>(rng() % 999 + 1));
+        const mpq_class eps(static_cast<unsigned long>(rng() % 100),
+                            static_cast<unsigned long>(rng() % 2000 + 1));
         const mpq_class want = searched(canonical(x), canonical(eps));
         ASSERT_EQ(valueOf(kelmora::simplest(reduced(x), reduced(eps))), want) << x << " within " << eps;
     }
@@ -226,7 +229,8 @@ TEST(Simplest, HasTheSmallestDenominatorWithin) {
         mpq_class hi = x + eps;
         const mpz_class top = floorOf(hi);
         mpz_class bottom = -floorOf(-lo);  // ceil
-        if (bottom <= top) return mpq_class(std::clamp(mpz_class(-floorOf(-(x - mpq_class(1, 2)))), bottom, top));
+        if (bottom <= top)
+            return mpq_class(std::clamp(mpz_class(-floorOf(-(x - mpq_class(1, 2)))), bottom, top));
         std::vector<mpz_class> terms;
         for (;;) {
             const mpz_class a = floorOf(lo);
@@ -249,8 +253,10 @@ TEST(Simplest, HasTheSmallestDenominatorWithin) {
         for (int k = 0; k < 12; ++k)
             n = n * (mpz_class(1) << 32) + static_cast<unsigned long>(rng() & 0xFFFFFFFFu);
         const mpq_class x = canonical(mpq_class(n, n + static_cast<unsigned long>(rng() % 100000 + 1)) * 7);
-        const mpq_class eps = i % 10 == 0 ? mpq_class(0) : mpq_class(1, mpz_class(1) << static_cast<mp_bitcnt_t>(rng() % 300));
-        ASSERT_EQ(valueOf(kelmora::simplest(reduced(x), reduced(eps))), byDefinition(x, eps)) << x << " within " << eps;
+        const mpq_class eps =
+            i % 10 == 0 ? mpq_class(0) : mpq_class(1, mpz_class(1) << static_cast<mp_bitcnt_t>(rng() % 300));
+        ASSERT_EQ(valueOf(kelmora::simplest(reduced(x), reduced(eps))), byDefinition(x, eps))
+            << x << " within " << eps;
     }
 }
 

@@ -174,14 +174,16 @@ TEST(LineReader, WhatAnExpressionIsWorth) {
              {"2 * \u22121 \u00BD \u00F7 \u00BD", "1 shape 3 value -6/1"},
              {"2\u00D73\u00B74", "1 shape 3 value 24/1"},
              {"1 + 2 -3", "1 shape 3 value 0/1"},
-             {"12 -18", "1 shape 0 [12e2 form 0 whole places 0 repeating 0 vulgar 0 '12'] "
-                        "[-18e2 form 0 whole signed places 0 repeating 0 vulgar 0 '-18']"},
+             {"12 -18",
+              "1 shape 0 [12e2 form 0 whole places 0 repeating 0 vulgar 0 '12'] "
+              "[-18e2 form 0 whole signed places 0 repeating 0 vulgar 0 '-18']"},
              {"- 3", "1 shape 3 value -3/1"},
              {"(((1)))", "1 shape 3 value 1/1"},
              {"0.5 + 50%", "1 shape 3 value 1/1"},
              {"0.(3) * 3", "1 shape 3 value 1/1"},
-             {"1920:1080", "1 shape 0 ratio [1920e4 form 0 whole places 0 repeating 0 vulgar 0 '1920'] "
-                           "[1080e4 form 0 whole places 0 repeating 0 vulgar 0 '1080']"},
+             {"1920:1080",
+              "1 shape 0 ratio [1920e4 form 0 whole places 0 repeating 0 vulgar 0 '1920'] "
+              "[1080e4 form 0 whole places 0 repeating 0 vulgar 0 '1080']"},
              // Refusals: the reason, and the text named.
              {"1 +", refused(R::noTermAfter, "+")},
              {"* 2", refused(R::noTermBefore, "*")},
@@ -206,7 +208,8 @@ TEST(LineReader, WhatAnExpressionIsWorth) {
              {"1 3/0 * 2", refused(R::zeroDenominator, "0")},
              {"1/0 + 1", refused(R::zeroDenominator, "0")},
              {"abc + 1/0", refused(R::notANumber, "abc")},
-             {std::string(70, '7') + " ^ 100000", refused(R::tooLargeResult, "" + std::string(60, '7') + "...")},
+             {std::string(70, '7') + " ^ 100000",
+              refused(R::tooLargeResult, "" + std::string(60, '7') + "...")},
          }) {
         EXPECT_EQ(readInPieces({c.line}), c.read) << c.line;
     }

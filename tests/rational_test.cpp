@@ -80,7 +80,8 @@ TEST(Rational, OperationsAgreeWithGmp) {
             ASSERT_EQ(kelmora::add(a, b, subtract, out, &left, &right), Outcome::done);
             EXPECT_EQ(valueOf(out), subtract ? mpq_class(x - y) : mpq_class(x + y));
             mpz_class lcd;
-            mpz_lcm(lcd.get_mpz_t(), kelmora::denominatorOf(a).get_mpz_t(), kelmora::denominatorOf(b).get_mpz_t());
+            mpz_lcm(lcd.get_mpz_t(), kelmora::denominatorOf(a).get_mpz_t(),
+                    kelmora::denominatorOf(b).get_mpz_t());
             EXPECT_EQ(kelmora::denominatorOf(out), lcd);
             EXPECT_EQ(kelmora::denominatorOf(left), lcd);
             EXPECT_EQ(kelmora::denominatorOf(right), lcd);
