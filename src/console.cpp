@@ -3,6 +3,7 @@
 #ifndef _WIN32
 #include <poll.h>
 #endif
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,12 +16,19 @@ namespace kelmora {
 
 namespace {
 void (*undoAtStop)() = nullptr;
+OutBuf* messagesAtStop = nullptr;
 }  // namespace
 
 void atStop(void (*undo)()) { undoAtStop = undo; }
 
+void atStopWrite(OutBuf* messages) { messagesAtStop = messages; }
+
 void stop(const char* what, int error) {
     if (undoAtStop != nullptr) undoAtStop();
+    if (OutBuf* messages = messagesAtStop; messages != nullptr) {
+        messagesAtStop = nullptr;  // once: a failure of its own stops again
+        messages->pubsync();
+    }
     const std::string message = std::string("kelmora: ") + what + " error: " + std::strerror(error) + "\n";
     [[maybe_unused]] const ssize_t ignored = systemWrite(STDERR_FILENO, message.data(), message.size());
     std::_Exit(1);
@@ -51,8 +59,36 @@ OutBuf::OutBuf(int fd, char* buffer, std::size_t size, bool byLines, OnFailure o
     if (!byLines_) setp(buffer_, buffer_ + size_);
 }
 
-// Writes all that the buffer holds.
+// Writes all that the buffer holds, after what the buffer before it holds.
 bool OutBuf::drain() {
+    if (before_ != nullptr && before_->holdsText()) before_->drainOwn();
+    return drainOwn();
+}
+
+bool OutBuf::holdsText() const { return byLines_ ? pending_ > 0 : pptr() > pbase(); }
+
+// Before text is taken: what the buffer holds, and then what the other holds,
+// go out first.
+void OutBuf::afterFirst() {
+    if (after_ == nullptr || !after_->holdsText()) return;
+    drainOwn();
+    after_->drainOwn();
+}
+
+void link(OutBuf& output, OutBuf& messages, bool together) {
+    output.before_ = &messages;
+    messages.after_ = together ? &output : nullptr;
+}
+
+bool sameDestination(int a, int b) {
+    struct stat first {};
+    struct stat second {};
+    return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// Writes all that the buffer holds.
+bool OutBuf::drainOwn() {
     const char* p = buffer_;
     const char* end = byLines_ ? buffer_ + pending_ : pptr();
     while (p < end && !failed_) {
@@ -91,6 +127,7 @@ OutBuf::int_type OutBuf::overflow(int_type c) {
     if (failed_) return traits_type::eof();
     if (traits_type::eq_int_type(c, traits_type::eof()))
         return sync() == 0 ? traits_type::not_eof(c) : traits_type::eof();
+    afterFirst();
     const char ch = traits_type::to_char_type(c);
     if (byLines_) return append(&ch, 1) ? c : traits_type::eof();
     if (!drain()) return traits_type::eof();
@@ -100,7 +137,12 @@ OutBuf::int_type OutBuf::overflow(int_type c) {
 }
 
 std::streamsize OutBuf::xsputn(const char* s, std::streamsize n) {
+    afterFirst();
     if (byLines_) return append(s, static_cast<std::size_t>(n)) ? n : 0;
+    // A piece that fits the buffer goes out whole: the buffer is emptied
+    // first where it has no room for it.
+    const auto size = static_cast<std::size_t>(n);
+    if (size <= size_ && size > static_cast<std::size_t>(epptr() - pptr()) && !drain()) return 0;
     return std::streambuf::xsputn(s, n);
 }
 

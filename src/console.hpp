@@ -39,7 +39,12 @@ enum class OnFailure {
 
 // Output to a file descriptor through a buffer. By lines: the buffer goes out
 // after every line end written (a terminal). By blocks: when it is full and
-// when the stream is flushed.
+// when the stream is flushed. Text handed over in one piece (one xsputn, as
+// ostream::write makes), when it fits the buffer, is never split between two
+// writes: a message goes out whole.
+// Standard output and standard error are linked (link): where they go to one
+// place, what each holds goes out in the order it was written, however much
+// each buffers.
 // A write that delivers nothing, not even an error, counts as a failure
 // ("Input/output error"): trying again could loop for ever.
 class OutBuf : public std::streambuf {
@@ -54,6 +59,13 @@ public:
     // written out, into `line` (a prompt, for whoever draws it instead).
     void takeLine(std::string& line);
 
+    // Links the output and the messages written beside it: the output, when
+    // it goes out, lets the messages held back go first. Where both go to
+    // the same place (`together`: one terminal, one file or pipe), each
+    // message, which comes in one piece, also empties the output first, so
+    // that the two are read there in the order written.
+    friend void link(OutBuf& output, OutBuf& messages, bool together);
+
 protected:
     int_type overflow(int_type c) override;
     std::streamsize xsputn(const char* s, std::streamsize n) override;
@@ -61,7 +73,10 @@ protected:
 
 private:
     bool drain();
+    bool drainOwn();
     bool append(const char* s, std::size_t n);
+    bool holdsText() const;
+    void afterFirst();
 
     int fd_;
     Write write_;
@@ -71,7 +86,18 @@ private:
     bool byLines_;
     OnFailure onFailure_;
     bool failed_ = false;
+    OutBuf* before_ = nullptr;  // whose text, when both hold some, was written before ours
+    OutBuf* after_ = nullptr;   // whose text must go out before what we are given
 };
+
+void link(OutBuf& output, OutBuf& messages, bool together);
+
+// Whether the two descriptors write to the same place: one terminal, file or
+// pipe.
+bool sameDestination(int a, int b);
+
+// What stop() writes out before its own message: the messages held back.
+void atStopWrite(OutBuf* messages);
 
 // Input from a file descriptor through a buffer. Before every read from the
 // system (the moment the program may wait for input) it flushes `flushFirst`,

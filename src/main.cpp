@@ -45,14 +45,16 @@ int runProgram(std::span<const char* const> words) {
     // input, so whoever drives the program sees each prompt before it waits.
 #ifdef _WIN32
     const bool console = kelmora::isConsole(STDOUT_FILENO);
+    const bool errConsole = kelmora::isConsole(STDERR_FILENO);
 #else
     const bool console = isatty(STDOUT_FILENO) == 1;
+    const bool errConsole = isatty(STDERR_FILENO) == 1;
 #endif
     static char outSpace[1 << 16];
     static char inSpace[1 << 16];
-    static char errSpace[1 << 12];
+    static char errSpace[1 << 16];
     kelmora::OutBuf outBuf(STDOUT_FILENO, outSpace, sizeof outSpace, console, kelmora::OnFailure::stop);
-    kelmora::OutBuf errBuf(STDERR_FILENO, errSpace, sizeof errSpace, false, kelmora::OnFailure::ignore);
+    kelmora::OutBuf errBuf(STDERR_FILENO, errSpace, sizeof errSpace, errConsole, kelmora::OnFailure::ignore);
     std::ostream out(&outBuf);
     std::ostream err(&errBuf);
 
@@ -60,10 +62,13 @@ int runProgram(std::span<const char* const> words) {
     out.imbue(std::locale::classic());
     err.imbue(std::locale::classic());
 
-    // Standard error flushes standard output before it writes, and each
-    // message on it goes out whole when it ends (refusal.hpp), so both streams
-    // show in the order written, also on one console.
-    err.tie(&out);
+    // Standard error, like standard output, goes out line by line on a
+    // terminal and in blocks otherwise, each message in one piece, whole
+    // (refusal.hpp); where the two go to one place, in the order written. A
+    // write error stops the program after the messages held back go out.
+    kelmora::link(outBuf, errBuf,
+                  console || errConsole || kelmora::sameDestination(STDOUT_FILENO, STDERR_FILENO));
+    kelmora::atStopWrite(&errBuf);
 
     switch (options.action) {
         case kelmora::Action::help:
@@ -76,6 +81,7 @@ int runProgram(std::span<const char* const> words) {
             return 0;
         case kelmora::Action::refuse:
             kelmora::writeRefusal(err, options);
+            out.flush();
             return 2;
         case kelmora::Action::converse:
             break;
@@ -84,6 +90,7 @@ int runProgram(std::span<const char* const> words) {
     if (!options.operands.empty()) {
         if (const std::optional<kelmora::Refusal> r = kelmora::unpaired(options.operands)) {
             kelmora::writeWordRefusal(err, *r, true);
+            out.flush();
             return 2;
         }
         const int status = kelmora::answerWords(options.operands, out, err, options.run);

@@ -175,44 +175,45 @@ void writeHelp(std::ostream& out) {
 
 void writeRefusal(std::ostream& err, const Options& o) {
     // The words as they may safely be shown on a terminal.
-    const auto quoted = [&err](std::string_view word) {
-        err << '\'';
-        writeQuoted(err, quoteOf(word));
-        err << '\'';
+    std::string message = "kelmora: ";
+    const auto quoted = [&message](std::string_view word) {
+        message += '\'';
+        appendQuoted(message, quoteOf(word));
+        message += '\'';
     };
-    err << "kelmora: ";
     switch (o.wrong) {
         case Wrong::option:
-            err << "unrecognized option ";
+            message += "unrecognized option ";
             quoted(o.what);
             break;
         case Wrong::missingValue:
-            err << "option ";
+            message += "option ";
             quoted(o.what);
-            err << " requires an argument";
+            message += " requires an argument";
             break;
         case Wrong::unexpectedValue:
-            err << "option ";
+            message += "option ";
             quoted(o.what);
-            err << " doesn't allow an argument";
+            message += " doesn't allow an argument";
             break;
         case Wrong::badValue:
-            err << "invalid argument ";
+            message += "invalid argument ";
             quoted(o.what);
-            err << " for ";
+            message += " for ";
             quoted(o.option);
-            err << ": a whole number from 1 to 9223372036854775807";
+            message += ": a whole number from 1 to 9223372036854775807";
             break;
         case Wrong::badTolerance:
-            err << "invalid argument ";
+            message += "invalid argument ";
             quoted(o.what);
-            err << " for ";
+            message += " for ";
             quoted(o.option);
-            err << ": a number, 0 or more (0.001, 1/64, 0.5%)";
+            message += ": a number, 0 or more (0.001, 1/64, 0.5%)";
             break;
     }
-    err << '\n' << tryHelp;
-    err.flush();
+    message += '\n';
+    message += tryHelp;
+    writeMessage(err, message);
 }
 
 }  // namespace kelmora

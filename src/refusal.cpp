@@ -1,6 +1,7 @@
 #include "refusal.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <iterator>
 #include <ostream>
@@ -51,10 +52,12 @@ static_assert(inOrder(), "each reason at its own place in the table");
 
 const Words& wordsFor(Reason reason) { return table[static_cast<std::size_t>(reason)]; }
 
-void writeNamed(std::ostream& err, const Refusal& r) {
-    err << '\'';
-    writeQuoted(err, r.what);
-    err << "' " << wordsFor(r.reason).named << '\n';
+void appendNamed(std::string& message, const Refusal& r) {
+    message += '\'';
+    appendQuoted(message, r.what);
+    message += "' ";
+    message += wordsFor(r.reason).named;
+    message += '\n';
 }
 
 // Characters that show as nothing, or as a blank, on a terminal: spaces other
@@ -119,13 +122,13 @@ Quote quoteOf(std::string_view text) {
     return q;
 }
 
-void writeQuoted(std::ostream& out, const Quote& q) {
+void appendQuoted(std::string& out, const Quote& q) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::size_t at = 0;
     while (at < q.size) {
         const std::size_t n = characterAt(q.bytes, q.size, at);
         if (n > 0) {
-            out.write(q.bytes + at, static_cast<std::streamsize>(n));
+            out.append(q.bytes + at, n);
             at += n;
             continue;
         }
@@ -134,29 +137,38 @@ void writeQuoted(std::ostream& out, const Quote& q) {
         const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 1;
         if (q.cut && at + length > q.size) break;
         const char escape[] = {'\\', 'x', hex[byte >> 4u], hex[byte & 0xFu]};
-        out.write(escape, sizeof escape);
+        out.append(escape, sizeof escape);
         ++at;
     }
-    if (q.cut) out << "...";
+    if (q.cut) out += "...";
+}
+
+void writeMessage(std::ostream& err, const std::string& message) {
+    err.write(message.data(), static_cast<std::streamsize>(message.size()));
 }
 
 void writeComplaint(std::ostream& err, Reason reason) {
     const char* complaint = wordsFor(reason).complaint;
-    err << (complaint != nullptr ? complaint : wordsFor(Reason::notANumber).complaint) << "\n\n";
-    err.flush();
+    std::string message = complaint != nullptr ? complaint : wordsFor(Reason::notANumber).complaint;
+    message += "\n\n";
+    writeMessage(err, message);
 }
 
 void writeLineRefusal(std::ostream& err, std::uint64_t line, const Refusal& r) {
-    err << "kelmora: line " << line << ": ";
-    writeNamed(err, r);
-    err.flush();
+    std::string message = "kelmora: line ";
+    char digits[24];
+    message.append(digits,
+                   static_cast<std::size_t>(std::to_chars(digits, std::end(digits), line).ptr - digits));
+    message += ": ";
+    appendNamed(message, r);
+    writeMessage(err, message);
 }
 
 void writeWordRefusal(std::ostream& err, const Refusal& r, bool pointToHelp) {
-    err << "kelmora: ";
-    writeNamed(err, r);
-    if (pointToHelp) err << tryHelp;
-    err.flush();
+    std::string message = "kelmora: ";
+    appendNamed(message, r);
+    if (pointToHelp) message += tryHelp;
+    writeMessage(err, message);
 }
 
 }  // namespace kelmora

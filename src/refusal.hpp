@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 #include "typed.hpp"
@@ -49,10 +50,9 @@ Quote quoteOf(std::string_view text);
 // The refusal of a number, named by its text.
 inline Refusal refusalOf(Reason reason, const Number& n) { return {reason, n.quote}; }
 
-// Each message below goes out whole, in one write: it is composed in the
-// stream's buffer, which must hold it (a few hundred bytes at most), and the
-// stream is flushed once at its end. So a message is never torn, not even
-// between two programs appending to one file.
+// Each message below is composed whole and handed to the stream in one
+// piece, which its buffer writes out whole (console.hpp): a message is never
+// torn, not even between two programs appending to one file.
 
 // The dialogue's complaint for the reason, followed by an empty line:
 // "don't be stupid ...\n\n".
@@ -69,9 +69,12 @@ void writeWordRefusal(std::ostream& err, const Refusal& r, bool pointToHelp = fa
 // The line that ends every complaint about the command line.
 inline constexpr std::string_view tryHelp = "Try 'kelmora --help' for more information.\n";
 
-// The quoted text as it may safely be shown on a terminal: printable
+// Appends the quoted text as it may safely be shown on a terminal: printable
 // characters as they are, control characters and bytes that begin no UTF-8
 // character as \xHH, and "..." where the text was cut.
-void writeQuoted(std::ostream& out, const Quote& q);
+void appendQuoted(std::string& out, const Quote& q);
+
+// Writes a message, composed whole, in one piece.
+void writeMessage(std::ostream& err, const std::string& message);
 
 }  // namespace kelmora

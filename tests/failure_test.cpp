@@ -89,6 +89,17 @@ TEST(Failure, AtTheLastFlushStillCounts) {
     EXPECT_EQ(t.exitStatus, 1);
 }
 
+// Messages held back, of lines refused before the write that fails, go out
+// before the failure is said.
+TEST(Failure, SaidAfterTheMessagesHeldBack) {
+    Wiring s = outputTo("/dev/full");
+    s.args = {"--answers"};
+    const Transcript t = runProgram(Input("abc\n1 2\n"), s);
+    EXPECT_EQ(t.err,
+              "kelmora: line 1: 'abc' is not a number\nkelmora: write error: No space left on device\n");
+    EXPECT_EQ(t.exitStatus, 1);
+}
+
 #if KELMORA_WINDOWS_PROGRAM
 // Windows has no broken-pipe signal: the write fails, and is said like any other.
 TEST(Failure, ReaderGoingAwayIsABrokenPipe) {

@@ -1,7 +1,9 @@
-// Each message on standard error goes out whole, in one write, however long
-// the word it names: never torn by another program writing to the same file,
-// and never a system call a character. Standard error is a socket of packets
-// here, which keeps each write apart.
+// Each message on standard error goes out whole, however long the word it
+// names: never torn between two writes (nor by another program writing to
+// the same file), and, where standard error goes elsewhere than standard
+// output, many in one write, so that a refused line costs no more than an
+// answered one. Standard error is a socket of packets here, which keeps each
+// write apart.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -50,19 +52,42 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class Messages : public testing::TestWithParam<Case> {};
 
-TEST_P(Messages, EachGoesOutInOneWrite) {
+TEST_P(Messages, GoOutWhole) {
     const Case& c = GetParam();
     Wiring w;
     w.errorWrites = true;
     w.args = c.args;
     const Transcript t = runProgram(Input(c.input), w);
-    std::vector<std::string> expected;
-    for (const std::string& m : c.writes)
-        expected.push_back(asWritten(m));
-    EXPECT_EQ(t.errWrites, expected);
+    // Each write holds whole messages, one after the other, in order.
+    std::size_t next = 0;
+    for (const std::string& written : t.errWrites) {
+        std::string messages;
+        while (next < c.writes.size() && messages.size() < written.size())
+            messages += asWritten(c.writes[next++]);
+        EXPECT_EQ(written, messages);
+    }
+    EXPECT_EQ(next, c.writes.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, Messages, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& i) { return i.param.name; });
+
+// Messages of many refused lines go out together, as answers do: 1,000 lines
+// refused, their messages in one write.
+TEST(Messages, GoOutTogether) {
+    Wiring w;
+    w.errorWrites = true;
+    w.args = {"--answers"};
+    std::string input;
+    std::string messages;
+    for (int i = 1; i <= 1000; ++i) {
+        input += "abc\n";
+        messages += asWritten("kelmora: line " + std::to_string(i) + ": 'abc' is not a number\n");
+    }
+    const Transcript t = runProgram(Input(input), w);
+    EXPECT_EQ(t.out, asWritten(std::string(1000, '\n')));
+    ASSERT_EQ(t.errWrites.size(), 1U);
+    EXPECT_EQ(t.errWrites[0], messages);
+}
 
 }  // namespace

@@ -51,12 +51,12 @@ struct Wiring {
 };
 
 struct Transcript {
-    std::string out;      // standard output alone (or both streams, when merged)
-    std::string err;      // standard error alone (empty when merged)
+    std::string out;                     // standard output alone (or both streams, when merged)
+    std::string err;                     // standard error alone (empty when merged)
     std::vector<std::string> errWrites;  // with errorWrites: what each write to standard error wrote
-    int exitStatus = -1;  // -1 when the program did not exit by itself
-    int signal = 0;       // the signal that ended it, if one did
-    long peakKb = 0;      // its largest resident memory, in kilobytes
+    int exitStatus = -1;                 // -1 when the program did not exit by itself
+    int signal = 0;                      // the signal that ended it, if one did
+    long peakKb = 0;                     // its largest resident memory, in kilobytes
     bool timedOut = false;
 };
 
