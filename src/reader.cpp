@@ -1,6 +1,7 @@
 #include "reader.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <istream>
@@ -19,14 +20,18 @@ void countUp(std::int64_t& n, std::int64_t by = 1) { n = std::min(n + by, countL
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Whether the eight characters from p are all digits, tested at once: adding
-// 0x46 to a byte sets its top bit from ':' up, subtracting 0x30 sets it below
-// '0' (a carry or borrow between bytes only comes from a byte that is no
-// digit, so any byte order will do).
-bool eightDigits(const char* p) {
+// How many of the eight characters from p are digits before the first that
+// is not, tested at once: adding 0x46 to a byte sets its top bit from ':' up,
+// subtracting 0x30 sets it below '0'. The first character is put in the
+// lowest byte, whatever the processor's byte order: a carry or borrow between
+// bytes goes upwards, and only comes from a byte that is no digit, so every
+// byte below the first such byte is told right.
+int digitsAhead(const char* p) {
     std::uint64_t v = 0;
     std::memcpy(&v, p, sizeof v);
-    return (((v + 0x4646464646464646) | (v - 0x3030303030303030)) & 0x8080808080808080) == 0;
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    const std::uint64_t notDigits = ((v + 0x4646464646464646) | (v - 0x3030303030303030)) & 0x8080808080808080;
+    return std::countr_zero(notDigits) / 8;  // 64 / 8 when there is none
 }
 bool isSign(char c) { return c == '+' || c == '-'; }
 bool isMark(char c) { return c == 'e' || c == 'E'; }
@@ -55,8 +60,12 @@ const char* takeDigits(NumberScan& s, const char* first, const char* last) {
     const char* significant = p;
     std::size_t count = t.count;
     const char* roomEnd = p + std::min(static_cast<std::size_t>(last - p), DecimalText::maxDigits - count);
-    for (; roomEnd - p >= 8 && eightDigits(p); p += 8, count += 8)
-        std::copy(p, p + 8, t.digits + count);
+    // Eight at a time where there is room (the last eight copied whole, of
+    // which only the digits count), else one at a time.
+    for (int ahead = 8; ahead == 8 && roomEnd - p >= 8; p += ahead, count += static_cast<std::size_t>(ahead)) {
+        ahead = digitsAhead(p);
+        std::memcpy(t.digits + count, p, 8);
+    }
     for (; p != roomEnd && isDigit(*p); ++p)
         t.digits[count++] = *p;
     t.count = count;
