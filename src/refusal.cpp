@@ -1,5 +1,7 @@
 #include "refusal.hpp"
 
+#include <gmpxx.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
@@ -130,8 +132,20 @@ void writeComplaint(std::ostream& err, Reason reason) {
     err.flush();
 }
 
-void writeLineRefusal(std::ostream& err, std::uint64_t line, const Refusal& r) {
-    err << "kelmora: line " << line << ": ";
+void writeLineRefusal(std::ostream& err, LineNumber line, const Refusal& r) {
+    err << "kelmora: line ";
+    // The sum in two 64-bit words, the carry first; unsigned, so it wraps
+    // round modulo 2^64 where it carries.
+    const std::uint64_t low = line.first + line.before;
+    if (low >= line.first) {
+        err << low;
+    } else {
+        const std::uint64_t words[] = {1, low};
+        mpz_class n;
+        mpz_import(n.get_mpz_t(), 2, 1, sizeof low, 0, 0, words);
+        err << n;
+    }
+    err << ": ";
     writeNamed(err, r);
     err.flush();
 }
