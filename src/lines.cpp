@@ -9,7 +9,8 @@
 
 namespace kelmora {
 
-int answerLines(std::istream& in, std::ostream& out, std::ostream& err, const Run& how) {
+int answerLines(std::istream& in, std::ostream& out, std::ostream& err, const Run& how,
+                std::uint64_t firstLine) {
     static Input input;
     input = {};
     input.source = in.rdbuf();
@@ -18,8 +19,10 @@ int answerLines(std::istream& in, std::ostream& out, std::ostream& err, const Ru
     static Expression e;
     LineScan s;
     bool refused = false;
-    skipByteOrderMark(input);
-    for (std::uint64_t line = 1;; ++line) {
+    if (firstLine == 1) skipByteOrderMark(input);
+    // Lines read before this one: a 64-bit count, which no input could
+    // carry past 2^64 - 1 (each line takes at least a byte).
+    for (std::uint64_t before = 0;; ++before) {
         if (input.flushFirst != nullptr) input.flushFirst->flush();
         if (!fill(input)) break;
         startLine(s, f, e);
@@ -36,7 +39,7 @@ int answerLines(std::istream& in, std::ostream& out, std::ostream& err, const Ru
         }
         if (r.kind == LineRead::Kind::blank || refusal) out << '\n';
         if (refusal) {
-            writeLineRefusal(err, line, *refusal);
+            writeLineRefusal(err, {firstLine, before}, *refusal);
             refused = true;
         }
     }

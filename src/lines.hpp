@@ -1,6 +1,7 @@
 // Answers alone, for scripts: a line of standard input in, a line out.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 
 #include "answer.hpp"
@@ -13,9 +14,14 @@ namespace kelmora {
 // empty line for a blank line and for a line that cannot be answered; that
 // gets a message on `err` naming the line and the word ("kelmora: line 3:
 // 'abc' is not a number"). A line ending in CR LF reads as one ending in LF,
-// a last line needs no line end, and a UTF-8 byte-order mark at the start is
-// no part of the first line. Whatever is tied to `in` is flushed
-// before each line is read. Returns 1 when a line was refused, else 0.
-int answerLines(std::istream& in, std::ostream& out, std::ostream& err, const Run& how);
+// and a last line needs no line end. The lines are numbered from
+// `firstLine`, so that a piece of a file that begins at its line 1001 names
+// the file's lines. A UTF-8 byte-order mark at the start of the input is no
+// part of the first line when that is line 1, the start of a file; further
+// on it is a character of the line, as in the whole file. Whatever is tied to
+// `in` is flushed before each line is read. Returns 1 when a line was
+// refused, else 0.
+int answerLines(std::istream& in, std::ostream& out, std::ostream& err, const Run& how,
+                std::uint64_t firstLine = 1);
 
 }  // namespace kelmora

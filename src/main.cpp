@@ -117,7 +117,7 @@ int runProgram(std::span<const char* const> words) {
     if (console && !editor) in.tie(&out);
 
     const int status = options.run.output == kelmora::Output::answers
-                           ? kelmora::answerLines(in, out, err, options.run)
+                           ? kelmora::answerLines(in, out, err, options.run, options.firstLine.value_or(1))
                            : kelmora::run(in, out, err, options.run);
     out.flush();
     return status;

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <ostream>
+#include <string>
 
 #include "reader.hpp"
 #include "refusal.hpp"
@@ -20,12 +22,11 @@ bool isOperand(std::string_view word) {
     return (second >= '0' && second <= '9') || second == '.' || second == '(' || second >= 0x80;
 }
 
-// A whole number from 1 to 2^63 - 1, all of the text; 0 otherwise.
-std::uint64_t boundOf(std::string_view text) {
-    std::int64_t n = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-    return error == std::errc() && end == text.data() + text.size() && n >= 1 ? static_cast<std::uint64_t>(n)
-                                                                              : 0;
+// The largest value of an option: a line's number has 64 bits; a bound is
+// a signed 64-bit whole number.
+std::uint64_t largestOf(std::string_view name) {
+    return name == "--first-line" ? std::numeric_limits<std::uint64_t>::max()
+                                  : std::numeric_limits<std::int64_t>::max();
 }
 
 // A tolerance: one number in any form a line may hold (0.001, 1/64, 0.5%, an
@@ -46,6 +47,23 @@ bool toleranceOf(std::string_view text, ExactReduced& out) {
     }
     return !out.negative;
 }
+
+// A whole number from 1 to `largest`, all of the text; 0 otherwise.
+std::uint64_t boundOf(std::string_view text, std::uint64_t largest) {
+    std::uint64_t n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    return error == std::errc() && end == text.data() + text.size() && n >= 1 && n <= largest ? n : 0;
+}
+
+// Where the value of an option goes.
+std::uint64_t& placeOf(std::string_view name, Options& o) {
+    if (name == "--first-line") return o.firstLine.emplace();
+    return name == "--round" ? o.run.views.roundTo : o.run.views.maxDenominator;
+}
+
+// Whether lines of standard input are read, and so numbered: --answers,
+// without fractions given.
+bool readsLines(const Options& o) { return o.run.output == Output::answers && o.operands.empty(); }
 
 // An option that is only present or not; false for any other word.
 bool setFlag(std::string_view word, Options& o) {
@@ -110,7 +128,7 @@ Options parseOptions(std::span<const char* const> words) {
         }
         const std::string_view name = word.substr(0, word.find('='));
         if (Options ignored; setFlag(name, ignored)) return refuse(Wrong::unexpectedValue, name);
-        if (name != "--max-denominator" && name != "--round" && name != "--within")
+        if (name != "--max-denominator" && name != "--round" && name != "--within" && name != "--first-line")
             return refuse(Wrong::option, word);
         std::string_view value;
         if (!valueOf(words, i, name, value)) return refuse(Wrong::missingValue, name);
@@ -119,10 +137,13 @@ Options parseOptions(std::span<const char* const> words) {
             o.run.views.within = true;
             continue;
         }
-        const std::uint64_t bound = boundOf(value);
+        const std::uint64_t bound = boundOf(value, largestOf(name));
         if (bound == 0) return refuse(Wrong::badValue, value, name);
-        (name == "--round" ? o.run.views.roundTo : o.run.views.maxDenominator) = bound;
+        placeOf(name, o) = bound;
     }
+    // A first line given where no lines are read is a mistake (a forgotten
+    // --answers), not something to ignore.
+    if (o.firstLine && !readsLines(o)) return refuse(Wrong::noLines, "--first-line");
     return o;
 }
 
@@ -147,6 +168,9 @@ void writeHelp(std::ostream& out) {
            "                           given, read standard input a line at a time, one\n"
            "                           fraction a line (or one number, over 1), and write\n"
            "                           a line for each line\n"
+           "  --first-line LINE        with --answers, number the lines read from standard\n"
+           "                           input from LINE (1 to 18446744073709551615), not 1,\n"
+           "                           in messages: a piece of a file names the file's lines\n"
            "  --mixed                  write an answer that is not whole and is above 1\n"
            "                           or below -1 as a mixed number (1 3/4, -1 3/4)\n"
            "  --max-denominator N      also the nearest fraction whose denominator is at\n"
@@ -201,7 +225,8 @@ void writeRefusal(std::ostream& err, const Options& o) {
             quoted(o.what);
             message += " for ";
             quoted(o.option);
-            message += ": a whole number from 1 to 9223372036854775807";
+            message += ": a whole number from 1 to ";
+            message += std::to_string(largestOf(o.option));
             break;
         case Wrong::badTolerance:
             message += "invalid argument ";
@@ -209,6 +234,11 @@ void writeRefusal(std::ostream& err, const Options& o) {
             message += " for ";
             quoted(o.option);
             message += ": a number, 0 or more (0.001, 1/64, 0.5%)";
+            break;
+        case Wrong::noLines:
+            message += "option ";
+            quoted(o.what);
+            message += " applies only to lines read with --answers from standard input";
             break;
     }
     message += '\n';

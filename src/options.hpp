@@ -1,7 +1,9 @@
 // The command line: what the program is asked to do.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -22,14 +24,16 @@ enum class Wrong {
     option,           // an option not known
     missingValue,     // an option that takes a value, given none
     unexpectedValue,  // an option that takes no value, given one
-    badValue,         // a value that is not a whole number from 1 to 2^63 - 1
+    badValue,         // a value that is not a whole number from 1 to the option's largest
     badTolerance,     // a value for --within that is not a number from 0 up
+    noLines,          // --first-line where no lines are read: not --answers, or fractions given
 };
 
 struct Options {
     Action action = Action::converse;
     Run run;                                 // how pairs are scaled and answers written
     std::vector<std::string_view> operands;  // the fractions given on the command line, if any
+    std::optional<std::uint64_t> firstLine;  // the number of the first line read, if given
     Wrong wrong = Wrong::option;             // when refused: what is wrong ...
     std::string_view what;                   // ... with which word
     std::string_view option;                 // ... and, for a value, of which option

@@ -30,7 +30,8 @@ int digitsAhead(const char* p) {
     std::uint64_t v = 0;
     std::memcpy(&v, p, sizeof v);
     if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
-    const std::uint64_t notDigits = ((v + 0x4646464646464646) | (v - 0x3030303030303030)) & 0x8080808080808080;
+    const std::uint64_t notDigits =
+        ((v + 0x4646464646464646) | (v - 0x3030303030303030)) & 0x8080808080808080;
     return std::countr_zero(notDigits) / 8;  // 64 / 8 when there is none
 }
 bool isSign(char c) { return c == '+' || c == '-'; }
@@ -62,7 +63,8 @@ const char* takeDigits(NumberScan& s, const char* first, const char* last) {
     const char* roomEnd = p + std::min(static_cast<std::size_t>(last - p), DecimalText::maxDigits - count);
     // Eight at a time where there is room (the last eight copied whole, of
     // which only the digits count), else one at a time.
-    for (int ahead = 8; ahead == 8 && roomEnd - p >= 8; p += ahead, count += static_cast<std::size_t>(ahead)) {
+    for (int ahead = 8; ahead == 8 && roomEnd - p >= 8;
+         p += ahead, count += static_cast<std::size_t>(ahead)) {
         ahead = digitsAhead(p);
         std::memcpy(t.digits + count, p, 8);
     }

@@ -1,5 +1,7 @@
 #include "refusal.hpp"
 
+#include <gmpxx.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
@@ -154,11 +156,21 @@ void writeComplaint(std::ostream& err, Reason reason) {
     writeMessage(err, message);
 }
 
-void writeLineRefusal(std::ostream& err, std::uint64_t line, const Refusal& r) {
+void writeLineRefusal(std::ostream& err, LineNumber line, const Refusal& r) {
     std::string message = "kelmora: line ";
-    char digits[24];
-    message.append(digits,
-                   static_cast<std::size_t>(std::to_chars(digits, std::end(digits), line).ptr - digits));
+    // The sum in two 64-bit words, the carry first; unsigned, so it wraps
+    // round modulo 2^64 where it carries.
+    const std::uint64_t low = line.first + line.before;
+    if (low >= line.first) {
+        char digits[24];
+        message.append(digits,
+                       static_cast<std::size_t>(std::to_chars(digits, std::end(digits), low).ptr - digits));
+    } else {
+        const std::uint64_t words[] = {1, low};
+        mpz_class n;
+        mpz_import(n.get_mpz_t(), 2, 1, sizeof low, 0, 0, words);
+        message += n.get_str();
+    }
     message += ": ";
     appendNamed(message, r);
     writeMessage(err, message);

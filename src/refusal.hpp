@@ -58,9 +58,16 @@ inline Refusal refusalOf(Reason reason, const Number& n) { return {reason, n.quo
 // "don't be stupid ...\n\n".
 void writeComplaint(std::ostream& err, Reason reason);
 
+// The number of a line of standard input: the first line's number and how
+// many lines came before this one. Their sum may lie beyond 2^64 - 1.
+struct LineNumber {
+    std::uint64_t first = 1;
+    std::uint64_t before = 0;
+};
+
 // "kelmora: line 3: 'abc' is not a number", for the line of standard input
-// with that number.
-void writeLineRefusal(std::ostream& err, std::uint64_t line, const Refusal& r);
+// with that number, written exactly at any size.
+void writeLineRefusal(std::ostream& err, LineNumber line, const Refusal& r);
 
 // "kelmora: 'abc' is not a number", for a word on the command line; for a
 // wrong command line, followed by the line that points to --help.

@@ -32,6 +32,9 @@ const std::string help =
     "                           given, read standard input a line at a time, one\n"
     "                           fraction a line (or one number, over 1), and write\n"
     "                           a line for each line\n"
+    "  --first-line LINE        with --answers, number the lines read from standard\n"
+    "                           input from LINE (1 to 18446744073709551615), not 1,\n"
+    "                           in messages: a piece of a file names the file's lines\n"
     "  --mixed                  write an answer that is not whole and is above 1\n"
     "                           or below -1 as a mixed number (1 3/4, -1 3/4)\n"
     "  --max-denominator N      also the nearest fraction whose denominator is at\n"
@@ -414,6 +417,114 @@ const CommandLineCase pairCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(PairsAndViews, CommandLine, testing::ValuesIn(pairCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const std::string badLine = "': a whole number from 1 to 18446744073709551615\n" + tryHelp;
+const std::string noLines =
+    "kelmora: option '--first-line' applies only to lines read with --answers from standard input\n" +
+    tryHelp;
+
+// The lines of --answers numbered from a given line, as a piece of a larger
+// file numbers them: past 2^64 - 1 too, and with a byte-order mark kept where
+// the piece does not begin the file.
+const CommandLineCase firstLineCases[] = {
+    {"FirstLine",
+     {"--first-line", "1001", "--answers"},
+     "1 2\nabc\n\n0 0\n3",
+     "1/2\n\n\n\n3\n",
+     "kelmora: line 1002: 'abc' is not a number\nkelmora: line 1004: '0' is a zero denominator\n",
+     1},
+    {"FirstLineOne",
+     {"--answers", "--first-line=1"},
+     "x\n",
+     "\n",
+     "kelmora: line 1: 'x' is not a number\n",
+     1},
+    {"FirstLineAnswered", {"--answers", "--first-line=7"}, "6/8\n", "3/4\n", "", 0},
+    {"FirstLineLargest",
+     {"--answers", "--first-line", "18446744073709551615"},
+     "1 2 3\n",
+     "\n",
+     "kelmora: line 18446744073709551615: '1 2 3' is not one fraction\n",
+     1},
+    // The number of a line is written exactly beyond 2^64 - 1.
+    {"FirstLineBeyond64Bits",
+     {"--answers", "--first-line", "18446744073709551614"},
+     "x\ny\nz\n1 2\nw\n",
+     "\n\n\n1/2\n\n",
+     "kelmora: line 18446744073709551614: 'x' is not a number\n"
+     "kelmora: line 18446744073709551615: 'y' is not a number\n"
+     "kelmora: line 18446744073709551616: 'z' is not a number\n"
+     "kelmora: line 18446744073709551618: 'w' is not a number\n",
+     1},
+    // A byte-order mark begins a file: a piece that begins at its line 2
+    // keeps it as part of the line, which is refused there as in the file.
+    {"ByteOrderMarkOfAPiece",
+     {"--answers", "--first-line", "2"},
+     "\xEF\xBB\xBF"
+     "1 2\n",
+     "\n",
+     "kelmora: line 2: '\\xEF\\xBB\\xBF1' is not a number\n",
+     1},
+    {"ByteOrderMarkOfAFile",
+     {"--answers", "--first-line", "1"},
+     "\xEF\xBB\xBF"
+     "1 2\n",
+     "1/2\n",
+     "",
+     0},
+
+    // Values that are not whole numbers from 1 to 2^64 - 1.
+    {"FirstLineZero",
+     {"--answers", "--first-line", "0"},
+     "",
+     "",
+     "kelmora: invalid argument '0' for '--first-line" + badLine,
+     2},
+    {"FirstLineBeyond",
+     {"--answers", "--first-line=18446744073709551616"},
+     "",
+     "",
+     "kelmora: invalid argument '18446744073709551616' for '--first-line" + badLine,
+     2},
+    {"FirstLineNegative",
+     {"--answers", "--first-line", "-5"},
+     "",
+     "",
+     "kelmora: invalid argument '-5' for '--first-line" + badLine,
+     2},
+    {"FirstLineWithSign",
+     {"--answers", "--first-line=+5"},
+     "",
+     "",
+     "kelmora: invalid argument '+5' for '--first-line" + badLine,
+     2},
+    {"FirstLineNotWhole",
+     {"--answers", "--first-line", "1e3"},
+     "",
+     "",
+     "kelmora: invalid argument '1e3' for '--first-line" + badLine,
+     2},
+    {"FirstLineEmpty",
+     {"--answers", "--first-line="},
+     "",
+     "",
+     "kelmora: invalid argument '' for '--first-line" + badLine,
+     2},
+    {"FirstLineMissing",
+     {"--answers", "--first-line"},
+     "",
+     "",
+     "kelmora: option '--first-line' requires an argument\n" + tryHelp,
+     2},
+    // Where no lines are read, nothing is numbered: the option is refused
+    // before anything is answered.
+    {"FirstLineInTheDialogue", {"--first-line", "5"}, "1 2\n", "", noLines, 2},
+    {"FirstLineWithFractionsGiven", {"--answers", "--first-line", "5", "1", "2"}, "", "", noLines, 2},
+    {"FirstLineWithFractionsReported", {"--first-line=5", "--", "3/4"}, "", "", noLines, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(FirstLine, CommandLine, testing::ValuesIn(firstLineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What --help and --version write is checked like every other write.
