@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -51,12 +52,12 @@ struct Wiring {
 };
 
 struct Transcript {
-    std::string out;      // standard output alone (or both streams, when merged)
-    std::string err;      // standard error alone (empty when merged)
+    std::string out;                     // standard output alone (or both streams, when merged)
+    std::string err;                     // standard error alone (empty when merged)
     std::vector<std::string> errWrites;  // with errorWrites: what each write to standard error wrote
-    int exitStatus = -1;  // -1 when the program did not exit by itself
-    int signal = 0;       // the signal that ended it, if one did
-    long peakKb = 0;      // its largest resident memory, in kilobytes
+    int exitStatus = -1;                 // -1 when the program did not exit by itself
+    int signal = 0;                      // the signal that ended it, if one did
+    long peakKb = 0;                     // its largest resident memory, in kilobytes
     bool timedOut = false;
 };
 
@@ -84,3 +85,16 @@ struct Child {
 };
 
 Child spawnProgram(const Wiring& wiring);
+
+// Whether a running program has stopped: it has used no processor time for
+// the span given, looked at again and again (waiting for input, say, that
+// will not come). However slow a run, on a busy machine or under an
+// emulator, it uses the processor while it works: this is no limit of time.
+struct Stillness {
+    explicit Stillness(pid_t pid);
+    bool stillFor(std::chrono::steady_clock::duration span);
+
+    pid_t pid;
+    long long ticks;
+    std::chrono::steady_clock::time_point since;
+};
