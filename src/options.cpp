@@ -94,13 +94,23 @@ Options parseOptions(std::span<const char* const> words) {
     return o;
 }
 
+// How a word with a blank is quoted on the command line here: '1 3/4' in a
+// Unix shell, "1 3/4" in cmd and PowerShell.
+#ifdef _WIN32
+constexpr char quote = '"';
+#else
+constexpr char quote = '\'';
+#endif
+
 void writeHelp(std::ostream& out) {
     out << "Usage: kelmora [OPTION]... [FRACTION]...\n"
            "Reduce fractions to lowest terms. Without fractions, asks for a numerator and\n"
            "a denominator, each a decimal number in plain or exponent notation (12, -0.5,\n"
            "1.5e3), prints the fraction reduced, and asks again until the input ends.\n"
            "With fractions, reduces each one given and exits. A fraction given is two\n"
-           "numbers (12 18) or one word: 3/4, -1.5/2.25, '1 3/4', a vulgar fraction\n"
+           "numbers (12 18) or one word: 3/4, -1.5/2.25, "
+        << quote << "1 3/4" << quote
+        << ", a vulgar fraction\n"
            "character, alone or after a whole number. A number may also be a percentage\n"
            "(37.5%) or a repeating decimal (0.1(6)).\n"
            "\n"

@@ -11,13 +11,23 @@
 
 namespace {
 
+// A word with a blank, quoted as on the program's command line: in a Unix
+// shell, or in cmd and PowerShell.
+#if KELMORA_WINDOWS_PROGRAM
+const std::string quoted = "\"1 3/4\"";
+#else
+const std::string quoted = "'1 3/4'";
+#endif
+
 const std::string help =
     "Usage: kelmora [OPTION]... [FRACTION]...\n"
     "Reduce fractions to lowest terms. Without fractions, asks for a numerator and\n"
     "a denominator, each a decimal number in plain or exponent notation (12, -0.5,\n"
     "1.5e3), prints the fraction reduced, and asks again until the input ends.\n"
     "With fractions, reduces each one given and exits. A fraction given is two\n"
-    "numbers (12 18) or one word: 3/4, -1.5/2.25, '1 3/4', a vulgar fraction\n"
+    "numbers (12 18) or one word: 3/4, -1.5/2.25, " +
+    quoted +
+    ", a vulgar fraction\n"
     "character, alone or after a whole number. A number may also be a percentage\n"
     "(37.5%) or a repeating decimal (0.1(6)).\n"
     "\n"
