@@ -114,7 +114,8 @@ std::size_t toUtf8(Utf16& u, const unsigned char* bytes, std::size_t n, char* ou
         const auto unit = static_cast<char16_t>(u.bigEndian ? first << 8 | second : second << 8 | first);
         if (u.high != 0) {
             if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                made += put(0x10000 + ((char32_t{u.high} - 0xD800) << 10) + (unit - 0xDC00u), out + made);
+                made += put(0x10000 + ((char32_t{u.high} & 0x3FFu) << 10) + (char32_t{unit} & 0x3FFu),
+                            out + made);
                 u.high = 0;
                 continue;
             }
