@@ -47,10 +47,42 @@ std::size_t put(char32_t c, char* out) {
     return 4;
 }
 
+// The first read: UTF-16 if it begins with a byte-order mark, else bytes as
+// they are, waiting only while what has come could still begin a mark.
+// Returns where the text after the mark begins in `raw`.
+std::size_t lookForMark(Input& in, std::size_t& n) {
+    while (n == 1 && (in.raw[0] == 0xFF || in.raw[0] == 0xFE)) {
+        const std::size_t more = readSome(*in.source, in.raw + 1, sizeof in.raw - 1);
+        if (more == 0) break;
+        n += more;
+    }
+    const bool little = n >= 2 && in.raw[0] == 0xFF && in.raw[1] == 0xFE;
+    const bool big = n >= 2 && in.raw[0] == 0xFE && in.raw[1] == 0xFF;
+    in.encoding = little || big ? Encoding::utf16 : Encoding::bytes;
+    in.utf16.bigEndian = big;
+    return little || big ? 2 : 0;
+}
+
+// Reads more into `raw`, waiting for it, and converts it into `converted`; at
+// the end of the input, what the conversion holds.
+void convertMore(Input& in) {
+    std::size_t n = readSome(*in.source, in.raw, sizeof in.raw);
+    in.convertedAt = 0;
+    const std::size_t from = in.encoding == Encoding::unknown ? lookForMark(in, n) : 0;
+    if (in.encoding == Encoding::bytes) {  // the first read, as it came
+        std::memcpy(in.converted, in.raw, n);
+        in.convertedEnd = n;
+        in.sourceEnded = n == 0;
+    } else if (n == 0) {
+        in.sourceEnded = true;
+        in.convertedEnd = finishUtf8(in.utf16, in.converted);
+    } else {
+        in.convertedEnd = toUtf8(in.utf16, in.raw + from, n - from, in.converted);
+    }
+}
+
 // Into `to`, up to `room` bytes, what comes next: what the last conversion
 // left, or more from the source, waiting for it. 0 at the end of the input.
-// The first read looks for a UTF-16 byte-order mark, waiting only while what
-// has come could still begin one.
 std::size_t bring(Input& in, char* to, std::size_t room) {
     for (;;) {
         if (in.convertedAt < in.convertedEnd) {
@@ -65,36 +97,7 @@ std::size_t bring(Input& in, char* to, std::size_t room) {
             in.sourceEnded = n == 0;
             return n;
         }
-        std::size_t n = readSome(*in.source, in.raw, sizeof in.raw);
-        in.convertedAt = 0;
-        in.convertedEnd = 0;
-        std::size_t from = 0;
-        if (in.encoding == Encoding::unknown) {
-            while (n == 1 && (in.raw[0] == 0xFF || in.raw[0] == 0xFE)) {
-                const std::size_t more = readSome(*in.source, in.raw + 1, sizeof in.raw - 1);
-                if (more == 0) break;
-                n += more;
-            }
-            const bool little = n >= 2 && in.raw[0] == 0xFF && in.raw[1] == 0xFE;
-            const bool big = n >= 2 && in.raw[0] == 0xFE && in.raw[1] == 0xFF;
-            if (little || big) {
-                in.encoding = Encoding::utf16;
-                in.utf16.bigEndian = big;
-                from = 2;
-            } else {
-                in.encoding = Encoding::bytes;
-                std::memcpy(in.converted, in.raw, n);
-                in.convertedEnd = n;
-                in.sourceEnded = n == 0;
-                continue;
-            }
-        }
-        if (n == 0) {
-            in.sourceEnded = true;
-            in.convertedEnd = finishUtf8(in.utf16, in.converted);
-        } else {
-            in.convertedEnd = toUtf8(in.utf16, in.raw + from, n - from, in.converted);
-        }
+        convertMore(in);
     }
 }
 
