@@ -70,18 +70,20 @@ class Console:
         is not coming, or ended) is the wait given up, however slow the
         machine."""
         last = None
-        since = time.monotonic()
+        since = looked = time.monotonic()
         while True:
             screen = self.screen()
             if text in screen:
                 return True
-            now = (screen, self.ticks())
-            if now != last:
-                last = now
-                since = time.monotonic()
-            elif time.monotonic() - since > still:
-                failed.append(f"never showed {text!r}; the screen:\n{screen}")
-                return False
+            if time.monotonic() - looked >= 1:  # the processes, once a second
+                looked = time.monotonic()
+                now = (screen, self.ticks())
+                if now != last:
+                    last = now
+                    since = looked
+                elif looked - since > still:
+                    failed.append(f"never showed {text!r}; the screen:\n{screen}")
+                    return False
             time.sleep(0.05)
 
     def close(self):
@@ -148,17 +150,17 @@ def main():
 
     # Ctrl-C while the program waits for a line ends it, as it ends every
     # console program: nothing more is written. (The status is the system's:
-    # STATUS_CONTROL_C_EXIT on Windows, another under wine.) Ctrl-C is sent
-    # once the console has shown the keys typed before it.
+    # STATUS_CONTROL_C_EXIT on Windows, another under wine.) Nothing is typed
+    # before it: whether wine's console had shown such keys by the time it
+    # acted on Ctrl-C would be a race (here it showed the first keys typed
+    # some 10 s after they were sent).
     console = Console(program)
     try:
         if console.wait_for("Enter numerator:"):
-            console.tmux("send-keys", "-l", "12")
-            if console.wait_for("Enter numerator: 12"):
-                console.tmux("send-keys", "C-c")
-                console.wait_for("status=")
+            console.tmux("send-keys", "C-c")
+            console.wait_for("status=")
             screen = console.screen()
-            check(screen[:screen.rfind("status=")], "\n".join(banner + ["Enter numerator: 12"]),
+            check(screen[:screen.rfind("status=")], "\n".join(banner + ["Enter numerator: "]),
                   "Ctrl-C ends the program")
     finally:
         console.close()
