@@ -64,6 +64,10 @@ bool fail(DWORD error) {
     return false;
 }
 
+// The most written to a file or a pipe at once, before line ends become CR LF:
+// what the program's output buffer holds.
+constexpr std::size_t block = 1 << 16;
+
 // Writes all the bytes, or fails; a write that delivers nothing is a failure.
 bool writeBytes(HANDLE h, const char* s, std::size_t n) {
     while (n > 0) {
@@ -93,12 +97,17 @@ std::size_t wholeCharacters(const char* s, std::size_t n) {
     return n;
 }
 
-// Writes UTF-8 text to a console as UTF-16, whatever the console's code page.
-// A character cut short at the end is kept for the descriptor's next write.
+// The most written to a console at once: UTF-8 text, converted to UTF-16 on
+// the stack.
+constexpr std::size_t consoleBytes = 8192;
+
+// Writes UTF-8 text (at most consoleBytes) to a console as UTF-16, whatever
+// the console's code page. A character cut short at the end is kept for the
+// descriptor's next write.
 bool writeConsole(int fd, HANDLE h, const char* s, std::size_t n) {
     static char held[3][4];
     static std::size_t heldCount[3];
-    char joined[8192 + 4];
+    char joined[consoleBytes + 4];
     std::size_t count = heldCount[fd];
     std::memcpy(joined, held[fd], count);
     std::memcpy(joined + count, s, n);
@@ -107,8 +116,9 @@ bool writeConsole(int fd, HANDLE h, const char* s, std::size_t n) {
     heldCount[fd] = count - whole;
     std::memcpy(held[fd], joined + whole, heldCount[fd]);
     if (whole == 0) return true;
-    wchar_t units[8192 + 4];
-    const int length = MultiByteToWideChar(CP_UTF8, 0, joined, static_cast<int>(whole), units, 8192 + 4);
+    wchar_t units[consoleBytes + 4];
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, joined, static_cast<int>(whole), units, consoleBytes + 4);
     for (int at = 0; at < length;) {
         DWORD written = 0;
         if (WriteConsoleW(h, units + at, static_cast<DWORD>(length - at), &written, nullptr) == 0)
@@ -184,17 +194,20 @@ ssize_t systemWrite(int fd, const void* data, std::size_t size) {
         return -1;
     }
     const bool console = isConsoleHandle(h);
-    // The platform's text line end: each "\n" written as "\r\n".
+    // The platform's text line end: each "\n" written as "\r\n". Into a file
+    // or a pipe, a block of up to 64 KiB in one write, as on Linux (longer by
+    // its carriage returns); to a console in pieces it converts at once.
+    static char text[2 * block];
+    const std::size_t piece = console ? consoleBytes / 2 : block;
     const char* s = static_cast<const char*>(data);
-    char text[8192];
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (s[i] == '\n') text[n++] = '\r';
-        text[n++] = s[i];
-        if (n + 2 > sizeof text || i + 1 == size) {
-            if (!(console ? writeConsole(fd, h, text, n) : writeBytes(h, text, n))) return -1;
-            n = 0;
+    for (std::size_t at = 0; at < size;) {
+        const std::size_t last = std::min(size, at + piece);
+        std::size_t n = 0;
+        for (; at < last; ++at) {
+            if (s[at] == '\n') text[n++] = '\r';
+            text[n++] = s[at];
         }
+        if (!(console ? writeConsole(fd, h, text, n) : writeBytes(h, text, n))) return -1;
     }
     return static_cast<ssize_t>(size);
 }

@@ -147,6 +147,14 @@ Options parseOptions(std::span<const char* const> words) {
     return o;
 }
 
+// How a word with a blank is quoted on the command line here: '1 3/4' in a
+// Unix shell, "1 3/4" in cmd and PowerShell.
+#ifdef _WIN32
+constexpr char quote = '"';
+#else
+constexpr char quote = '\'';
+#endif
+
 void writeHelp(std::ostream& out) {
     out << "Usage: kelmora [OPTION]... [FRACTION]...\n"
            "Reduce fractions to lowest terms. Without fractions, asks for a numerator and\n"
@@ -154,10 +162,14 @@ void writeHelp(std::ostream& out) {
            "1.5e3), prints the fraction reduced, and asks again until the input ends.\n"
            "With fractions, reduces each one given and exits. A fraction given is two\n"
            "numbers (12 18), one number (0.75, over 1) or one word: 3/4, -1.5/2.25,\n"
-           "'1 3/4', a vulgar fraction character, alone or after a whole number, or a\n"
+        << quote << "1 3/4" << quote
+        << ", a vulgar fraction character, alone or after a whole number, or a\n"
            "ratio (1920:1080, answered 16:9). A number may also be a percentage (37.5%)\n"
            "or a repeating decimal (0.1(6)). A word, or a line with --answers, may also\n"
-           "be arithmetic, worked out exactly: '1/3 + 1/6', '(2/3)^3', '1 3/4 * 2'\n"
+           "be arithmetic, worked out exactly: "
+        << quote << "1/3 + 1/6" << quote << ", " << quote << "(2/3)^3" << quote << ", " << quote
+        << "1 3/4 * 2" << quote
+        << "\n"
            "(+ - * / ^ and parentheses; '/' with spaces divides, 3/4 is one fraction).\n"
            "\n"
            "  --exact                  reduce every fraction exactly as typed, in big\n"

@@ -11,17 +11,28 @@
 
 namespace {
 
+// A word with a blank, quoted as on the program's command line: in a Unix
+// shell, or in cmd and PowerShell.
+#if KELMORA_WINDOWS_PROGRAM
+std::string quoted(const std::string& word) { return "\"" + word + "\""; }
+#else
+std::string quoted(const std::string& word) { return "'" + word + "'"; }
+#endif
+
 const std::string help =
     "Usage: kelmora [OPTION]... [FRACTION]...\n"
     "Reduce fractions to lowest terms. Without fractions, asks for a numerator and\n"
     "a denominator, each a decimal number in plain or exponent notation (12, -0.5,\n"
     "1.5e3), prints the fraction reduced, and asks again until the input ends.\n"
     "With fractions, reduces each one given and exits. A fraction given is two\n"
-    "numbers (12 18), one number (0.75, over 1) or one word: 3/4, -1.5/2.25,\n"
-    "'1 3/4', a vulgar fraction character, alone or after a whole number, or a\n"
+    "numbers (12 18), one number (0.75, over 1) or one word: 3/4, -1.5/2.25,\n" +
+    quoted("1 3/4") +
+    ", a vulgar fraction character, alone or after a whole number, or a\n"
     "ratio (1920:1080, answered 16:9). A number may also be a percentage (37.5%)\n"
     "or a repeating decimal (0.1(6)). A word, or a line with --answers, may also\n"
-    "be arithmetic, worked out exactly: '1/3 + 1/6', '(2/3)^3', '1 3/4 * 2'\n"
+    "be arithmetic, worked out exactly: " +
+    quoted("1/3 + 1/6") + ", " + quoted("(2/3)^3") + ", " + quoted("1 3/4 * 2") +
+    "\n"
     "(+ - * / ^ and parentheses; '/' with spaces divides, 3/4 is one fraction).\n"
     "\n"
     "  --exact                  reduce every fraction exactly as typed, in big\n"

@@ -65,10 +65,11 @@ protected:
     }
 
     // Reads until the screen holds at least `size` bytes, the program closes
-    // the terminal, or the hang guard runs out.
+    // the terminal, or it has sat still, using no processor time, for 20 s
+    // (waiting for input that will not come: no limit of time).
     void readUntil(std::size_t size) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (screen_.size() < size && std::chrono::steady_clock::now() < deadline) {
+        Stillness stillness(pid_);
+        while (screen_.size() < size && !stillness.stillFor(std::chrono::seconds(20))) {
             pollfd fd{master_, POLLIN, 0};
             if (poll(&fd, 1, 100) <= 0) continue;
             char buf[1024];

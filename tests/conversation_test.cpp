@@ -2,8 +2,9 @@
 // line is written, and the next only once the program's answer (up to its next
 // prompt) has arrived. Its output is buffered in blocks when it is not on a
 // terminal, so this shows that it still flushes before every wait: a flush
-// missing there leaves the answer unseen, and the test fails at its deadline
-// instead of hanging.
+// missing there leaves the answer unseen while the program sits waiting, and
+// the test fails once it has used no processor time for 10 s, instead of
+// hanging. (A slow run is never still that long: no limit of time.)
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr auto deadline = std::chrono::seconds(10);
+constexpr auto stillLongest = std::chrono::seconds(10);
 
 struct Exchange {
     std::string write;   // written to standard input, once all before it has arrived
@@ -45,10 +46,11 @@ protected:
         close(child_.out);
     }
 
-    // Waits until the output holds `size` bytes, or the deadline passes.
+    // Waits until the output holds `size` bytes, or the program has sat still
+    // waiting for too long.
     void awaitOutput(std::size_t size) {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (seen_.size() < size && std::chrono::steady_clock::now() < end) {
+        Stillness stillness(child_.pid);
+        while (seen_.size() < size && !stillness.stillFor(stillLongest)) {
             pollfd fd{child_.out, POLLIN, 0};
             if (poll(&fd, 1, 50) <= 0) continue;
             char buf[4096];
@@ -88,7 +90,8 @@ TEST_F(Conversation, EveryAnswerArrivesBeforeTheProgramWaits) {
         }
         expected += asWritten(e.answer);
         awaitOutput(expected.size());
-        ASSERT_EQ(seen_, expected) << "after writing \"" << e.write << "\" (waited up to 10 s)";
+        ASSERT_EQ(seen_, expected) << "after writing \"" << e.write
+                                   << "\" (waited until the program sat still for 10 s)";
     }
 
     // The end of input: a line end closes the last prompt, and the status is 0.

@@ -307,12 +307,13 @@ const RefusalCase refusalCases[] = {
      {"\x1b[31m", "1"},
      "don't be stupid ...\n\n",
      "'\\x1B[31m' is not a number"},
+    // (Not FF FE, which at the start of the input begins UTF-16.)
     {"NotUtf8",
      {},
-     "\xff\xfe 1",
-     {"\xff\xfe", "1"},
+     "\xff\xfd 1",
+     {"\xff\xfd", "1"},
      "don't be stupid ...\n\n",
-     "'\\xFF\\xFE' is not a number"},
+     "'\\xFF\\xFD' is not a number"},
     // Characters that show as a blank or as nothing: a Braille blank, a tag
     // character, a zero-width space.
     {"InvisibleCharacters",

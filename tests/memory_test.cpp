@@ -1,5 +1,6 @@
 // Inputs far longer than any number needs: a number of 200 million digits, one
-// behind 50 million leading zeros, a line of 200 million letters. Each is
+// behind 50 million leading zeros, a line of 200 million letters (8 MiB for
+// the Windows program at the prompts, see below). Each is
 // answered as a short input would be, while the program's peak resident
 // memory (as the system counts it for the child) stays small.
 #include <gtest/gtest.h>
@@ -13,6 +14,17 @@ namespace {
 constexpr std::size_t digits = 200'000'000;
 constexpr std::size_t zeros = 50'000'000;
 constexpr std::size_t letters = 200'000'000;
+// At the prompts a line of letters takes a complaint for every 256 of them,
+// each written on its own after the prompt before it, and under wine a write
+// costs many times what it costs natively (the 781,250 complaints took 184 s
+// there on a busy machine): the Windows program gets 8 MiB of letters, twice
+// what its memory may grow by, which still shows a line that is held instead
+// of discarded, in seconds.
+#if KELMORA_WINDOWS_PROGRAM
+constexpr std::size_t promptLetters = std::size_t{8} << 20;
+#else
+constexpr std::size_t promptLetters = letters;
+#endif
 
 // What the same program holds for an input of a few bytes; the long inputs
 // may add to it only what a 64 KiB buffer or two and the kept digits take.
@@ -21,6 +33,15 @@ long baselineKb() {
     return kb;
 }
 constexpr long allowedGrowthKb = 4096;
+
+// The baseline is measured first, while this process is small: a program
+// started from it counts what this process holds then in its own peak (see
+// run_program.cpp), and this one holds megabytes of output once a long run is
+// done.
+class LongInput : public testing::Test {
+protected:
+    void SetUp() override { baselineKb(); }
+};
 
 void expectAnswer(const Transcript& t, const std::string& answer) {
     ASSERT_FALSE(t.timedOut);
@@ -32,31 +53,31 @@ void expectAnswer(const Transcript& t, const std::string& answer) {
     std::printf("peak resident memory: %ld KB (%ld KB for a short input)\n", t.peakKb, baselineKb());
 }
 
-TEST(LongInput, NumberOf200MillionDigits) {
+TEST_F(LongInput, NumberOf200MillionDigits) {
     // 1.000... over 4: whole as it is, so it is not scaled.
     const Transcript t = runProgram(Input("1.", digits, '0', " 4\n"), Wiring{});
     EXPECT_EQ(t.err, "");
     expectAnswer(t, "  No reduction possible\n  answer: 1/4");
 }
 
-TEST(LongInput, NumberBehind50MillionLeadingZeros) {
+TEST_F(LongInput, NumberBehind50MillionLeadingZeros) {
     const Transcript t = runProgram(Input("", zeros, '0', "3 6\n"), Wiring{});
     EXPECT_EQ(t.err, "");
     expectAnswer(t, "  The Greatest Common Factor: 3\n  answer: 1/2");
 }
 
-TEST(LongInput, LineOf200MillionLetters) {
+TEST_F(LongInput, LineOf200MillionLetters) {
     // Each complaint discards 256 letters, so 781,250 of them clear the line.
-    const Transcript t = runProgram(Input("", letters, 'x', "\n1 2\n"), Wiring{});
+    const Transcript t = runProgram(Input("", promptLetters, 'x', "\n1 2\n"), Wiring{});
     const std::string complaint = "don't be stupid ...\n\n";
-    EXPECT_EQ(t.err.size(), complaint.size() * (letters / 256));
+    EXPECT_EQ(t.err.size(), complaint.size() * (promptLetters / 256));
     EXPECT_EQ(t.err.substr(0, complaint.size()), complaint);
     expectAnswer(t, "  No reduction possible\n  answer: 1/2");
 }
 
 // A line of --answers is read whole in the same memory, however long: a number
 // of 200 million digits, and a refused line of 200 million letters.
-TEST(LongInput, LinesOfAnswersOf200MillionCharacters) {
+TEST_F(LongInput, LinesOfAnswersOf200MillionCharacters) {
     Wiring answers;
     answers.args = {"--answers"};
     const Transcript number = runProgram(Input("1.", digits, '0', " 4\n3 6\n"), answers);
@@ -77,7 +98,7 @@ TEST(LongInput, LinesOfAnswersOf200MillionCharacters) {
 // The largest figures a pair can need: 12,000 digits at the top of the
 // format's range over 12,000 digits at its bottom, a numerator of about
 // 21,900 digits once both are whole.
-TEST(LongInput, TheLargestExactPair) {
+TEST_F(LongInput, TheLargestExactPair) {
     const std::string num = "1.1" + std::string(11998, '7') + "e4932";
     const std::string den = "4." + std::string(11999, '1') + "e-4951";
     const Transcript t = runProgram(Input(num + " " + den + "\n"), Wiring{});
@@ -92,7 +113,7 @@ TEST(LongInput, TheLargestExactPair) {
 // With --exact a number far below the format's range is kept as typed, down
 // to the reader's exponent limit: 12,000 digits near 1e4932 over 12,000
 // digits near 1e-99999 make a numerator of about 116,900 digits.
-TEST(LongInput, TheLargestPairAsTyped) {
+TEST_F(LongInput, TheLargestPairAsTyped) {
     const std::string num = "1.1" + std::string(11998, '7') + "e4932";
     const std::string den = "4." + std::string(11999, '1') + "e-99999";
     Wiring setup;

@@ -3,6 +3,7 @@
 #include <spawn.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,7 +13,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +29,44 @@
 
 namespace {
 
-// Guards the test run against a program that hangs; no expectation of speed.
+// Guards the test run against a program that hangs: one that has for this
+// long neither read nor written a byte, nor used the processor, is stopped. A
+// correct run, however slow (a busy machine, an emulator, wine), keeps doing
+// one or the other: no expectation of speed.
 constexpr auto hangGuard = std::chrono::seconds(120);
+
+// A program started from this process (by posix_spawn, which shares its
+// memory until the exec) counts this process's peak resident memory in its
+// own. The memory this process has freed is given back, and its peak set back
+// to what it holds now (Linux: 5 in clear_refs), so that what an earlier
+// run's output took counts no more.
+void forgetPeak() {
+    malloc_trim(0);
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+// The processor time the process has used so far, in clock ticks, or -1
+// (once it has exited and been waited for).
+long long cpuTicks(pid_t pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (f == nullptr) return -1;
+    char line[1024];
+    const std::size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[n] = '\0';
+    // After the name in parentheses: the state, and ten fields before the
+    // user and system times.
+    const char* at = std::strrchr(line, ')');
+    if (at == nullptr) return -1;
+    long long user = 0;
+    long long system = 0;
+    if (std::sscanf(at + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lld %lld", &user, &system) != 2)
+        return -1;
+    return user + system;
+}
 
 void closeFd(int& fd) {
     if (fd >= 0) close(fd);
@@ -90,6 +129,18 @@ std::string asRead(const std::string& written) {
 }
 
 }  // namespace
+
+Stillness::Stillness(pid_t p) : pid(p), ticks(cpuTicks(p)), since(std::chrono::steady_clock::now()) {}
+
+bool Stillness::stillFor(std::chrono::steady_clock::duration span) {
+    const long long now = cpuTicks(pid);
+    if (now != ticks) {
+        ticks = now;
+        since = std::chrono::steady_clock::now();
+        return false;
+    }
+    return std::chrono::steady_clock::now() - since > span;
+}
 
 std::string asWritten(const std::string& text) {
 #if KELMORA_WINDOWS_PROGRAM
@@ -183,6 +234,7 @@ Child spawnProgram(const Wiring& wiring) {
     }
     Launch launch;
     launch.args = wiring.args;
+    forgetPeak();
     const pid_t pid = startProgram(actions, launch);
     if (wiring.fileSizeLimit >= 0) setrlimit(RLIMIT_FSIZE, &saved);
     posix_spawn_file_actions_destroy(&actions);
@@ -203,13 +255,9 @@ Transcript runProgram(const Input& input, const Wiring& wiring) {
 
     Transcript t;
     std::size_t written = 0;
-    const auto deadline = std::chrono::steady_clock::now() + hangGuard;
+    Stillness stillness(c.pid);
     while (c.out >= 0 || c.err >= 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            t.timedOut = true;
-            kill(c.pid, SIGKILL);
-            break;
-        }
+        const std::size_t moved = written + t.out.size() + t.err.size();
         pollfd fds[3] = {{c.out, POLLIN, 0}, {c.err, POLLIN, 0}, {c.in, POLLOUT, 0}};
         if (poll(fds, 3, 100) < 0 && errno != EINTR) std::abort();
         if (fds[0].revents != 0) drain(c.out, t.out);
@@ -219,6 +267,13 @@ Transcript runProgram(const Input& input, const Wiring& wiring) {
             if (wiring.errorWrites && t.err.size() > before) t.errWrites.push_back(t.err.substr(before));
         }
         if (fds[2].revents != 0 && c.in >= 0) feed(c.in, input, written);
+        if (written + t.out.size() + t.err.size() != moved) {
+            stillness = Stillness(c.pid);
+        } else if (stillness.stillFor(hangGuard)) {
+            t.timedOut = true;
+            kill(c.pid, SIGKILL);
+            break;
+        }
     }
     closeFd(c.in);
     closeFd(c.out);

@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -97,3 +98,16 @@ struct Child {
 };
 
 Child spawnProgram(const Wiring& wiring);
+
+// Whether a running program has stopped: it has used no processor time for
+// the span given, looked at again and again (waiting for input, say, that
+// will not come). However slow a run, on a busy machine or under an
+// emulator, it uses the processor while it works: this is no limit of time.
+struct Stillness {
+    explicit Stillness(pid_t pid);
+    bool stillFor(std::chrono::steady_clock::duration span);
+
+    pid_t pid;
+    long long ticks;
+    std::chrono::steady_clock::time_point since;
+};

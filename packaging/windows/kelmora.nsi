@@ -1,7 +1,19 @@
 ; The Windows installer: a 64-bit installer of the program, its README, its
 ; licence and its manual into Program Files, registered with Windows for
-; uninstalling, and, if chosen ("Add to PATH", or /PATH on the command line),
-; with its folder added to the system's PATH (and removed again with it).
+; uninstalling; by default with its folder added to the system's PATH (unless
+; it is there already) and a Start-menu entry that opens Kelmora's dialogue in
+; a console window. What it did, it says on its page and in install.log in the
+; folder, where a script can read it.
+;
+; On the command line: /S silently; /NOPATH and /NOSHORTCUT leave those out
+; (/PATH, the default, is still understood). Exit status 0 when all is done;
+; 3 when Kelmora is installed but its folder could not be added to PATH
+; (install.log says why).
+;
+; The uninstaller removes nothing while Kelmora runs: it asks to close it, or,
+; silently, exits with status 2 (install.log says why). It takes the folder out
+; of PATH only if the installer put it there.
+;
 ; makensis -DVERSION=<version> -DSTAGE=<folder of the files> -DOUTFILE=<installer> kelmora.nsi
 ; The build runs it (packaging/windows/CMakeLists.txt).
 Unicode true
@@ -15,12 +27,14 @@ SetCompressor /SOLID lzma
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelmora"
 !define ENVIRONMENT_KEY "SYSTEM\CurrentControlSet\Control\Session Manager\Environment"
+!define SHORTCUT_FILE "$SMPROGRAMS\Kelmora.lnk"
 
 Name "Kelmora ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\Kelmora"
 RequestExecutionLevel admin
 
+!define MUI_COMPONENTSPAGE_SMALLDESC
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
@@ -28,6 +42,13 @@ RequestExecutionLevel admin
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
+
+; A line of what was done: on the page, and in install.log.
+Var log
+!macro say text
+  DetailPrint "${text}"
+  FileWrite $log "${text}$\r$\n"
+!macroend
 
 ; Tells running programs (a new Command Prompt, say) that PATH changed.
 !macro environmentChanged
@@ -37,6 +58,7 @@ RequestExecutionLevel admin
 Section "Kelmora" main
   SectionIn RO
   SetOutPath "$INSTDIR"
+  FileOpen $log "$INSTDIR\install.log" w
   File "${STAGE}\kelmora.exe"
   File "${STAGE}\README.txt"
   File "${STAGE}\LICENSE.txt"
@@ -52,20 +74,17 @@ Section "Kelmora" main
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+  !insertmacro say "Installed Kelmora ${VERSION} in $INSTDIR."
 SectionEnd
 
 ; NSIS holds strings of at most NSIS_MAX_STRLEN characters (1024 with
 ; Debian's makensis): a PATH it cannot read whole (the read fails), or could
-; not write back whole with the folder added, is left exactly as it is, and
-; the user is told to add the folder by hand.
+; not write back whole with the folder added, is left exactly as it is, the
+; user is told to add the folder by hand, and the installer's status is 3.
 !define /math PATH_ROOM ${NSIS_MAX_STRLEN} - 2  ; for the folder and the PATH before it, with a ";" between
 !define /math PATH_READ ${NSIS_MAX_STRLEN} - 1  ; a value read as long as this may have been cut
-!macro pathTooLong
-  DetailPrint "PATH is too long for this installer to change safely; add $INSTDIR to it by hand."
-  MessageBox MB_OK|MB_ICONEXCLAMATION "The system's PATH is too long for this installer to change safely. Add $INSTDIR to it by hand." /SD IDOK
-!macroend
 
-Section /o "Add to PATH" path
+Section "Add to PATH" path
   ClearErrors
   ReadRegStr $0 HKLM "${ENVIRONMENT_KEY}" "Path"
   StrLen $2 "$0"
@@ -73,22 +92,52 @@ Section /o "Add to PATH" path
   IntOp $2 $2 + $3
   ${If} ${Errors}
   ${OrIf} $2 >= ${PATH_ROOM}
-    !insertmacro pathTooLong
+    !insertmacro say "Not added to PATH: the system's PATH is too long for this installer to change safely. Add $INSTDIR to it by hand."
+    MessageBox MB_OK|MB_ICONEXCLAMATION "The system's PATH is too long for this installer to change safely. Add $INSTDIR to it by hand." /SD IDOK
+    SetErrorLevel 3
   ${Else}
     ${WordAdd} "$0" ";" "+$INSTDIR" $1
-    WriteRegExpandStr HKLM "${ENVIRONMENT_KEY}" "Path" "$1"
-    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "AddedToPath" 1
-    !insertmacro environmentChanged
+    ${If} $1 == $0
+      ; There before: the user's, which the uninstaller leaves.
+      !insertmacro say "$INSTDIR is on PATH already."
+    ${Else}
+      WriteRegExpandStr HKLM "${ENVIRONMENT_KEY}" "Path" "$1"
+      WriteRegDWORD HKLM "${UNINSTALL_KEY}" "AddedToPath" 1
+      !insertmacro environmentChanged
+      !insertmacro say "Added $INSTDIR to PATH."
+    ${EndIf}
   ${EndIf}
 SectionEnd
+
+Section "Start menu entry" shortcut
+  SetShellVarContext all
+  CreateShortCut "${SHORTCUT_FILE}" "$INSTDIR\kelmora.exe" "" "" 0 SW_SHOWNORMAL "" \
+                 "Reduce fractions to lowest terms at the console"
+  !insertmacro say "Added Kelmora to the Start menu."
+SectionEnd
+
+Section "-done"
+  FileClose $log
+SectionEnd
+
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${main} "Kelmora (kelmora.exe), its README, licence and manual, and its uninstaller."
+  !insertmacro MUI_DESCRIPTION_TEXT ${path} "Adds the folder to the system's PATH, so that Command Prompt and PowerShell start Kelmora by its name: kelmora 1.5 2.25"
+  !insertmacro MUI_DESCRIPTION_TEXT ${shortcut} "Adds Kelmora to the Start menu, where it opens its dialogue in a console window."
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 Function .onInit
   SetRegView 64
   ${GetParameters} $0
   ClearErrors
-  ${GetOptions} $0 "/PATH" $1
+  ${GetOptions} $0 "/NOPATH" $1
   ${IfNot} ${Errors}
-    SectionSetFlags ${path} ${SF_SELECTED}
+    SectionSetFlags ${path} 0
+  ${EndIf}
+  ClearErrors
+  ${GetOptions} $0 "/NOSHORTCUT" $1
+  ${IfNot} ${Errors}
+    SectionSetFlags ${shortcut} 0
   ${EndIf}
 FunctionEnd
 
@@ -97,6 +146,20 @@ Function un.onInit
 FunctionEnd
 
 Section "Uninstall"
+  ; The program first: a program that runs cannot be deleted, and then
+  ; nothing else is removed either.
+  retry:
+  Delete "$INSTDIR\kelmora.exe"
+  ${If} ${FileExists} "$INSTDIR\kelmora.exe"
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Kelmora is running ($INSTDIR\kelmora.exe). Close it, then choose Retry. Cancel leaves Kelmora installed." /SD IDCANCEL IDRETRY retry
+    FileOpen $log "$INSTDIR\install.log" a
+    FileSeek $log 0 END
+    !insertmacro say "Not uninstalled: Kelmora is running ($INSTDIR\kelmora.exe). Close it and uninstall again."
+    FileClose $log
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
+
   ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "AddedToPath"
   ${If} $0 == 1
     ; A PATH grown since beyond what NSIS reads whole is left as it is.
@@ -113,11 +176,15 @@ Section "Uninstall"
       !insertmacro environmentChanged
     ${EndIf}
   ${EndIf}
-  Delete "$INSTDIR\kelmora.exe"
+  SetShellVarContext all
+  Delete "${SHORTCUT_FILE}"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\manual.txt"
-  Delete "$INSTDIR\uninstall.exe"
-  RMDir "$INSTDIR"
+  Delete "$INSTDIR\install.log"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ; Run in place (_?=, to be waited for), the uninstaller cannot delete its
+  ; own file: it and the folder go at the next restart, or when deleted.
+  Delete /REBOOTOK "$INSTDIR\uninstall.exe"
+  RMDir /REBOOTOK "$INSTDIR"
 SectionEnd

@@ -38,14 +38,53 @@ class Console:
     def screen(self):
         return "\n".join(line.rstrip() for line in self.tmux("capture-pane", "-p", "-J").split("\n")).rstrip("\n")
 
-    def wait_for(self, text, timeout=30):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if text in self.screen():
+    def ticks(self):
+        """The processor time used so far by the programs in the pane (the
+        shell, wine and the program), in clock ticks."""
+        root = int(self.tmux("display-message", "-p", "#{pane_pid}").strip())
+        parent = {}
+        used = {}
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat", encoding="ascii", errors="replace") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            parent[int(entry)] = int(fields[1])
+            used[int(entry)] = int(fields[11]) + int(fields[12])
+        total = 0
+        for pid, ticks in used.items():
+            p = pid
+            while p > 1 and p != root:
+                p = parent.get(p, 0)
+            if p == root:
+                total += ticks
+        return total
+
+    def wait_for(self, text, still=20):
+        """Waits until the screen shows the text. No limit of time: only when
+        the screen has stayed the same and the pane's programs have used no
+        processor time for `still` seconds (a program waiting for a key that
+        is not coming, or ended) is the wait given up, however slow the
+        machine."""
+        last = None
+        since = looked = time.monotonic()
+        while True:
+            screen = self.screen()
+            if text in screen:
                 return True
+            if time.monotonic() - looked >= 1:  # the processes, once a second
+                looked = time.monotonic()
+                now = (screen, self.ticks())
+                if now != last:
+                    last = now
+                    since = looked
+                elif looked - since > still:
+                    failed.append(f"never showed {text!r}; the screen:\n{screen}")
+                    return False
             time.sleep(0.05)
-        failed.append(f"never showed {text!r}; the screen:\n{self.screen()}")
-        return False
 
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True, check=False)
@@ -111,15 +150,16 @@ def main():
 
     # Ctrl-C while the program waits for a line ends it, as it ends every
     # console program: nothing more is written. (The status is the system's:
-    # STATUS_CONTROL_C_EXIT on Windows, another under wine.)
+    # STATUS_CONTROL_C_EXIT on Windows, another under wine.) Nothing is typed
+    # before it: whether wine's console had shown such keys by the time it
+    # acted on Ctrl-C would be a race (here it showed the first keys typed
+    # some 10 s after they were sent).
     console = Console(program)
     try:
         if console.wait_for("Enter numerator:"):
-            console.tmux("send-keys", "-l", "12")
             console.tmux("send-keys", "C-c")
             console.wait_for("status=")
             screen = console.screen()
-            # The console drops the line being typed; the status follows the prompt.
             check(screen[:screen.rfind("status=")], "\n".join(banner + ["Enter numerator: "]),
                   "Ctrl-C ends the program")
     finally:

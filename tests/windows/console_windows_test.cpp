@@ -7,10 +7,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console.hpp"
@@ -70,6 +72,41 @@ TEST_F(StandardPipe, WritesEveryLineEndAsCarriageReturnLineFeed) {
     for (std::size_t i = 0; i < ends.size(); ++i)
         want += "\r\n";
     EXPECT_EQ(drain(), want);
+}
+
+// Into a pipe each block the output buffer writes (64 KiB) goes out in one
+// write, as on Linux, its line ends made CR LF: a pipe of messages keeps each
+// write apart, and a thread reads them as they come.
+TEST(Blocks, GoOutInOneWriteEach) {
+    const char* name = R"(\\.\pipe\kelmora-blocks)";
+    const HANDLE server = CreateNamedPipeA(
+        name, PIPE_ACCESS_INBOUND, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 1, 0, 1 << 18, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    const HANDLE client = CreateFileA(name, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(client, INVALID_HANDLE_VALUE);
+    std::vector<std::size_t> writes;
+    std::thread reader([&] {
+        std::vector<char> message(1 << 18);
+        DWORD n = 0;
+        while (ReadFile(server, message.data(), static_cast<DWORD>(message.size()), &n, nullptr) != 0)
+            writes.push_back(n);
+    });
+    const HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetStdHandle(STD_OUTPUT_HANDLE, client);
+    std::string block;
+    while (block.size() < (1 << 16))
+        block += block.size() % 7 == 0 ? "12345678901/1000000000000\n" : "2/3\n";
+    block.resize(1 << 16);
+    const auto lineEnds = static_cast<std::size_t>(std::count(block.begin(), block.end(), '\n'));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(kelmora::systemWrite(1, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+    EXPECT_EQ(kelmora::systemWrite(1, "3/4\n", 4), 4);
+    SetStdHandle(STD_OUTPUT_HANDLE, saved);
+    CloseHandle(client);
+    reader.join();
+    CloseHandle(server);
+    const std::size_t written = block.size() + lineEnds;
+    EXPECT_EQ(writes, (std::vector<std::size_t>{written, written, written, 5}));
 }
 
 TEST_F(StandardPipe, WritesOtherBytesAsTheyAre) {

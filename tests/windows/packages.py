@@ -2,12 +2,20 @@
 """The Windows packages: the zip holds the program, README, licence and
 manual (text with Windows line ends) in one folder; the installer, run
 silently under wine, installs them into Program Files, registers its
-uninstaller with Windows and, with /PATH, adds the folder to the system's
-PATH; the installed program answers a pair; the uninstaller, run silently,
-takes the folder, the registration and the PATH entry away again.
-Usage: packages.py VERSION ZIP INSTALLER WINEPREFIX WINE...
+uninstaller with Windows and, by default, adds the folder to the system's
+PATH and Kelmora to the Start menu, saying what it did in install.log; the
+installed program answers a pair; the uninstaller, run silently, takes the
+folder, the registration, the Start-menu entry and the PATH entry away again.
+And the cases where it cannot do all that: a PATH too long to change (the
+installer's status is 3, and install.log says why), the folder on PATH
+before (left there), Kelmora running while it is uninstalled (nothing is
+removed; status 2, and install.log says why). Every section of the installer
+that the user chooses has a description.
+Usage: packages.py VERSION ZIP INSTALLER SCRIPT WINEPREFIX WINE...
+No limit of time: each step is waited for as long as it takes.
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -17,6 +25,7 @@ import zipfile
 FILES = ["kelmora.exe", "README.txt", "LICENSE.txt", "manual.txt"]
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelmora"
 ENVIRONMENT_KEY = r"HKLM\System\CurrentControlSet\Control\Session Manager\Environment"
+FOLDER = r"C:\Program Files\Kelmora"
 
 failed = []
 passed = []
@@ -28,20 +37,21 @@ def check(ok, what):
 
 
 def main():
-    version, zip_path, installer, prefix = sys.argv[1:5]
-    wine = sys.argv[5:]
+    version, zip_path, installer, script, prefix = sys.argv[1:6]
+    wine = sys.argv[6:]
 
-    def run(*args, check_status=True):
+    def run(*args, status=0):
         # Output into files, not pipes: a helper that wine starts (its
         # services, or the uninstaller's copy of itself) may keep a pipe
         # open long after the program itself has exited.
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-            status = subprocess.run(wine + list(args), stdout=out, stderr=err, timeout=120, check=False).returncode
+            code = subprocess.run(wine + list(args), stdout=out, stderr=err, check=False).returncode
             out.seek(0)
             err.seek(0)
-            done = subprocess.CompletedProcess(args, status, out.read(), err.read())
-        if check_status:
-            check(done.returncode == 0, f"{args[:2]}: status {done.returncode} {done.stderr[:300]!r}")
+            done = subprocess.CompletedProcess(args, code, out.read(), err.read())
+        if status is not None:
+            check(done.returncode == status, f"{args[:3]}: status {done.returncode}, {status} expected "
+                                             f"{done.stderr[:300]!r}")
         return done
 
     folder = f"kelmora-{version}"
@@ -57,6 +67,8 @@ def main():
                 check(data[:2] == b"MZ", f"{name}: a Windows program")
         manual = z.read(f"{folder}/manual.txt")
         check(b"kelmora" in manual and b"\x08" not in manual, "the manual is plain text")
+        check(re.search(rb'kelmora\s+6/8\s+"1\s+3/4"\s+12\s+18', manual) is not None,
+              "the manual quotes as cmd and PowerShell do")
         check(z.read(f"{folder}/README.txt").startswith(b"# Kelmora\r\n"), "the README is the project's")
 
     # A 64-bit installer: NSIS makes a 32-bit one unless told otherwise, and
@@ -67,42 +79,22 @@ def main():
     check(head[:2] == b"MZ" and head[pe:pe + 4] == b"PE\0\0" and head[pe + 4:pe + 6] == b"\x64\x86",
           "the installer is a 64-bit (x86-64) program")
 
+    # Every section shown on the components page has a description there.
+    with open(script, encoding="utf-8") as f:
+        nsi = f.read()
+    sections = re.findall(r'^Section (?:/o )?"([^"-][^"]*)" (\w+)$', nsi, re.MULTILINE)
+    described = set(re.findall(r"MUI_DESCRIPTION_TEXT \$\{(\w+)\} \"[^\"]{20,}\"", nsi))
+    check(len(sections) == 3 and all(name in described for _, name in sections),
+          f"every component has a description: {sections}, described {sorted(described)}")
+
     drive = os.path.join(prefix, "drive_c", "Program Files", "Kelmora")
+    shortcut = os.path.join(prefix, "drive_c", "ProgramData", "Microsoft", "Windows", "Start Menu", "Programs",
+                            "Kelmora.lnk")
+    log = os.path.join(drive, "install.log")
 
-    def path_value():
-        done = run("reg", "query", ENVIRONMENT_KEY, "/v", "Path")
-        return done.stdout.decode(errors="replace")
-
-    for with_path in (False, True):
-        what = "with /PATH" if with_path else "plainly"
-        run(installer, "/S", *(["/PATH"] if with_path else []))
-        for f in FILES + ["uninstall.exe"]:
-            check(os.path.isfile(os.path.join(drive, f)), f"installed {what}: {f}")
-        answer = run(r"C:\Program Files\Kelmora\kelmora.exe", "--answers", "1.5", "2.25")
-        check(answer.stdout == b"2/3\r\n" and answer.stderr == b"", f"the installed program answers: {answer.stdout!r}")
-        key = run("reg", "query", UNINSTALL_KEY, check_status=False).stdout.decode(errors="replace")
-        check(f"DisplayVersion    REG_SZ    {version}" in key and "uninstall.exe" in key,
-              f"the uninstaller is registered {what}")
-        check((r"C:\Program Files\Kelmora" in path_value()) == with_path,
-              f"the folder is {'' if with_path else 'not '}on PATH")
-
-        run(os.path.join(drive, "uninstall.exe"), "/S")
-        # The uninstaller copies itself away and returns before it is done.
-        started = time.monotonic()
-        while os.path.exists(drive) and time.monotonic() < started + 60:
-            time.sleep(0.05)
-        check(not os.path.exists(drive),
-              f"uninstalled {what}: the folder is gone ({time.monotonic() - started:.2f} s after the uninstaller returned)")
-        gone = run("reg", "query", UNINSTALL_KEY, check_status=False)
-        check(gone.returncode != 0, f"uninstalled {what}: the registration is gone")
-        check(r"C:\Program Files\Kelmora" not in path_value(), f"uninstalled {what}: not on PATH")
-
-    # A PATH longer than the installer can read or write whole (NSIS's
-    # strings hold 1,024 characters) is left exactly as it was, by the
-    # installer and by the uninstaller, and the program is installed all the
-    # same: one too long to read, and one that the folder would make too long.
     def path_of():
-        for line in path_value().splitlines():
+        done = run("reg", "query", ENVIRONMENT_KEY, "/v", "Path")
+        for line in done.stdout.decode(errors="replace").splitlines():
             fields = line.split(None, 2)
             if len(fields) == 3 and fields[0] == "Path":
                 return fields[2]
@@ -111,9 +103,115 @@ def main():
     def set_path(value):
         run("reg", "add", ENVIRONMENT_KEY, "/v", "Path", "/t", "REG_EXPAND_SZ", "/d", value, "/f")
 
+    def on_path():
+        return FOLDER.lower() in [entry.lower() for entry in (path_of() or "").split(";")]
+
+    def said():
+        with open(log, encoding="utf-8", errors="replace", newline="") as f:
+            return f.read()
+
+    def uninstaller_copies():
+        """The uninstaller's copies of itself that run (NSIS runs one from
+        the temporary folder, so that it can delete its own file)."""
+        running = 0
+        for entry in os.listdir("/proc"):
+            try:
+                with open(f"/proc/{entry}/cmdline", "rb") as f:
+                    running += b"~nsu" in f.read()
+            except OSError:
+                pass
+        return running
+
+    def uninstall(what):
+        # The uninstaller returns at once, its copy going on: waited for,
+        # until the folder is gone or the copy has ended.
+        run(os.path.join(drive, "uninstall.exe"), "/S")
+        while os.path.exists(drive) and uninstaller_copies():
+            time.sleep(0.05)
+        check(not os.path.exists(drive), f"uninstalled {what}: the folder is gone")
+        check(run("reg", "query", UNINSTALL_KEY, status=None).returncode != 0,
+              f"uninstalled {what}: the registration is gone")
+        check(not os.path.exists(shortcut), f"uninstalled {what}: the Start-menu entry is gone")
+
     original = path_of()
-    check(original is not None and len(original) < 200, f"wine's PATH as found: {original!r}")
+    check(original is not None and len(original) < 200 and not on_path(), f"wine's PATH as found: {original!r}")
     try:
+        # By default, and with the parts left out.
+        for options, with_path, with_shortcut in (([], True, True), (["/NOPATH", "/NOSHORTCUT"], False, False),
+                                                  (["/PATH", "/NOSHORTCUT"], True, False)):
+            what = " ".join(["/S"] + options)
+            run(installer, "/S", *options)
+            for f in FILES + ["uninstall.exe", "install.log"]:
+                check(os.path.isfile(os.path.join(drive, f)), f"installed {what}: {f}")
+            answer = run(FOLDER + r"\kelmora.exe", "--answers", "1.5", "2.25")
+            check(answer.stdout == b"2/3\r\n" and answer.stderr == b"",
+                  f"the installed program answers: {answer.stdout!r}")
+            key = run("reg", "query", UNINSTALL_KEY, status=None).stdout.decode(errors="replace")
+            check(f"DisplayVersion    REG_SZ    {version}" in key and "uninstall.exe" in key,
+                  f"the uninstaller is registered {what}")
+            check(on_path() == with_path, f"installed {what}: the folder is {'' if with_path else 'not '}on PATH")
+            check(os.path.isfile(shortcut) == with_shortcut,
+                  f"installed {what}: {'a' if with_shortcut else 'no'} Start-menu entry")
+            if with_shortcut:
+                with open(shortcut, "rb") as f:
+                    link = f.read()
+                check(b"kelmora.exe" in link or "kelmora.exe".encode("utf-16-le") in link,
+                      "the Start-menu entry starts kelmora.exe")
+            check(said().startswith(f"Installed Kelmora {version} in {FOLDER}.\r\n") and
+                  (f"Added {FOLDER} to PATH." in said()) == with_path and
+                  ("Added Kelmora to the Start menu." in said()) == with_shortcut,
+                  f"install.log says what was done {what}: {said()!r}")
+            uninstall(what)
+            check(path_of() == original, f"uninstalled {what}: PATH as it was")
+
+        # The folder on PATH before: the user's entry, which stays.
+        set_path(original + ";" + FOLDER)
+        run(installer, "/S")
+        check(path_of() == original + ";" + FOLDER, "a folder on PATH before: not added again")
+        check(f"{FOLDER} is on PATH already." in said(), f"install.log says it was there: {said()!r}")
+        uninstall("with the folder on PATH before")
+        check(path_of() == original + ";" + FOLDER, "a folder on PATH before: left there by the uninstaller")
+        set_path(original)
+
+        # Kelmora running: the uninstaller removes nothing. Run in place
+        # (_?=) from a batch file, as a script runs it to wait for its status.
+        run(installer, "/S")
+        batch = os.path.join(prefix, "drive_c", "uninstall-kelmora.bat")
+        with open(batch, "w", encoding="ascii", newline="\r\n") as f:
+            f.write(f'"{FOLDER}\\uninstall.exe" /S _?={FOLDER}\nexit /b %ERRORLEVEL%\n')
+        program = subprocess.Popen(wine + [FOLDER + r"\kelmora.exe"], stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        shown = b""
+        while b"Enter numerator: " not in shown:
+            more = os.read(program.stdout.fileno(), 4096)
+            if not more:
+                break
+            shown += more
+        check(b"Enter numerator: " in shown, f"the installed program runs: {shown!r}")
+        run("cmd", "/c", r"C:\uninstall-kelmora.bat", status=2)
+        for f in FILES + ["uninstall.exe", "install.log"]:
+            check(os.path.isfile(os.path.join(drive, f)), f"uninstalling while Kelmora runs: {f} is left")
+        check(on_path() and os.path.isfile(shortcut) and
+              run("reg", "query", UNINSTALL_KEY, status=None).returncode == 0,
+              "uninstalling while Kelmora runs: its PATH entry, Start-menu entry and registration are left")
+        check("Not uninstalled: Kelmora is running" in said(), f"install.log says why: {said()!r}")
+        # The same uninstaller run as usual: nothing removed either.
+        run(os.path.join(drive, "uninstall.exe"), "/S")
+        while uninstaller_copies():
+            time.sleep(0.05)
+        check(os.path.isfile(os.path.join(drive, "kelmora.exe")) and on_path(),
+              "uninstalling as usual while Kelmora runs: nothing is removed")
+        program.stdin.close()
+        program.stdout.read()
+        check(program.wait() == 0, "the program ends at the end of its input")
+        uninstall("once Kelmora has ended")
+        check(path_of() == original, "once Kelmora has ended: PATH as it was")
+
+        # A PATH longer than the installer can read or write whole (NSIS's
+        # strings hold 1,024 characters) is left exactly as it was, by the
+        # installer, whose status is 3, and by the uninstaller, and the
+        # program is installed all the same: one too long to read, and one
+        # that the folder would make too long.
         for size in (1477, 1014):
             long_path = original
             while len(long_path) < size:
@@ -121,14 +219,12 @@ def main():
             long_path = long_path[:size]
             set_path(long_path)
             check(path_of() == long_path, f"a PATH of {size} characters is set")
-            run(installer, "/S", "/PATH")
+            run(installer, "/S", status=3)
             check(os.path.isfile(os.path.join(drive, "kelmora.exe")), f"PATH of {size}: installed")
             check(path_of() == long_path, f"PATH of {size}: left as it was by the installer")
-            run(os.path.join(drive, "uninstall.exe"), "/S")
-            started = time.monotonic()
-            while os.path.exists(drive) and time.monotonic() < started + 60:
-                time.sleep(0.05)
-            check(not os.path.exists(drive), f"PATH of {size}: uninstalled")
+            check("Not added to PATH: the system's PATH is too long" in said(),
+                  f"PATH of {size}: install.log says why: {said()!r}")
+            uninstall(f"with a PATH of {size}")
             check(path_of() == long_path, f"PATH of {size}: left as it was by the uninstaller")
     finally:
         set_path(original)

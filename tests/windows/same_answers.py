@@ -29,7 +29,7 @@ def hard_number(rng):
 
 
 def run(command, options, given):
-    done = subprocess.run(command + options, input=given, capture_output=True, timeout=600, check=False)
+    done = subprocess.run(command + options, input=given, capture_output=True, check=False)
     return done.returncode, done.stdout, done.stderr
 
 

@@ -53,7 +53,7 @@ def main():
     given = "".join(n + "\n" for n in numbers).encode()
     results = []
     for command in (native, windows):
-        done = subprocess.run(command, input=given, capture_output=True, timeout=600, check=False)
+        done = subprocess.run(command, input=given, capture_output=True, check=False)
         if done.returncode != 0 or done.stderr:
             sys.exit(f"{command[-1]}: status {done.returncode}, {done.stderr[:300]!r}")
         results.append(done.stdout.decode().splitlines())
