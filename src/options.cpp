@@ -211,7 +211,8 @@ void writeHelp(std::ostream& out) {
 
 void writeRefusal(std::ostream& err, const Options& o) {
     // The words as they may safely be shown on a terminal.
-    std::string message = "kelmora: ";
+    Message message;
+    message += "kelmora: ";
     const auto quoted = [&message](std::string_view word) {
         message += '\'';
         appendQuoted(message, quoteOf(word));
@@ -238,7 +239,10 @@ void writeRefusal(std::ostream& err, const Options& o) {
             message += " for ";
             quoted(o.option);
             message += ": a whole number from 1 to ";
-            message += std::to_string(largestOf(o.option));
+            char digits[24];
+            message += std::string_view(
+                digits, static_cast<std::size_t>(
+                            std::to_chars(digits, std::end(digits), largestOf(o.option)).ptr - digits));
             break;
         case Wrong::badTolerance:
             message += "invalid argument ";

@@ -54,7 +54,7 @@ static_assert(inOrder(), "each reason at its own place in the table");
 
 const Words& wordsFor(Reason reason) { return table[static_cast<std::size_t>(reason)]; }
 
-void appendNamed(std::string& message, const Refusal& r) {
+void appendNamed(Message& message, const Refusal& r) {
     message += '\'';
     appendQuoted(message, r.what);
     message += "' ";
@@ -124,13 +124,13 @@ Quote quoteOf(std::string_view text) {
     return q;
 }
 
-void appendQuoted(std::string& out, const Quote& q) {
+void appendQuoted(Message& out, const Quote& q) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::size_t at = 0;
     while (at < q.size) {
         const std::size_t n = characterAt(q.bytes, q.size, at);
         if (n > 0) {
-            out.append(q.bytes + at, n);
+            out += std::string_view(q.bytes + at, n);
             at += n;
             continue;
         }
@@ -139,37 +139,40 @@ void appendQuoted(std::string& out, const Quote& q) {
         const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 1;
         if (q.cut && at + length > q.size) break;
         const char escape[] = {'\\', 'x', hex[byte >> 4u], hex[byte & 0xFu]};
-        out.append(escape, sizeof escape);
+        out += std::string_view(escape, sizeof escape);
         ++at;
     }
     if (q.cut) out += "...";
 }
 
-void writeMessage(std::ostream& err, const std::string& message) {
-    err.write(message.data(), static_cast<std::streamsize>(message.size()));
+void writeMessage(std::ostream& err, const Message& message) {
+    err.write(message.bytes, static_cast<std::streamsize>(message.size));
 }
 
 void writeComplaint(std::ostream& err, Reason reason) {
     const char* complaint = wordsFor(reason).complaint;
-    std::string message = complaint != nullptr ? complaint : wordsFor(Reason::notANumber).complaint;
+    Message message;
+    message += complaint != nullptr ? complaint : wordsFor(Reason::notANumber).complaint;
     message += "\n\n";
     writeMessage(err, message);
 }
 
 void writeLineRefusal(std::ostream& err, LineNumber line, const Refusal& r) {
-    std::string message = "kelmora: line ";
+    Message message;
+    message += "kelmora: line ";
     // The sum in two 64-bit words, the carry first; unsigned, so it wraps
     // round modulo 2^64 where it carries.
     const std::uint64_t low = line.first + line.before;
     if (low >= line.first) {
         char digits[24];
-        message.append(digits,
-                       static_cast<std::size_t>(std::to_chars(digits, std::end(digits), low).ptr - digits));
+        message += std::string_view(
+            digits, static_cast<std::size_t>(std::to_chars(digits, std::end(digits), low).ptr - digits));
     } else {
         const std::uint64_t words[] = {1, low};
         mpz_class n;
         mpz_import(n.get_mpz_t(), 2, 1, sizeof low, 0, 0, words);
-        message += n.get_str();
+        char digits[32];  // 2^64 + 2^64 - 1 has 21
+        message += mpz_get_str(digits, 10, n.get_mpz_t());
     }
     message += ": ";
     appendNamed(message, r);
@@ -177,7 +180,8 @@ void writeLineRefusal(std::ostream& err, LineNumber line, const Refusal& r) {
 }
 
 void writeWordRefusal(std::ostream& err, const Refusal& r, bool pointToHelp) {
-    std::string message = "kelmora: ";
+    Message message;
+    message += "kelmora: ";
     appendNamed(message, r);
     if (pointToHelp) message += tryHelp;
     writeMessage(err, message);

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <iosfwd>
-#include <string>
 #include <string_view>
 
 #include "typed.hpp"
@@ -76,12 +75,28 @@ void writeWordRefusal(std::ostream& err, const Refusal& r, bool pointToHelp = fa
 // The line that ends every complaint about the command line.
 inline constexpr std::string_view tryHelp = "Try 'kelmora --help' for more information.\n";
 
+// A message being composed, whole, in room of its own (no message comes near
+// filling it: a quote is 60 bytes, 240 shown as \xHH).
+struct Message {
+    static constexpr std::size_t room = 1024;
+    char bytes[room];
+    std::size_t size = 0;
+
+    Message& operator+=(std::string_view text) {
+        const std::size_t n = text.size() < room - size ? text.size() : room - size;
+        text.copy(bytes + size, n);
+        size += n;
+        return *this;
+    }
+    Message& operator+=(char c) { return *this += std::string_view(&c, 1); }
+};
+
 // Appends the quoted text as it may safely be shown on a terminal: printable
 // characters as they are, control characters and bytes that begin no UTF-8
 // character as \xHH, and "..." where the text was cut.
-void appendQuoted(std::string& out, const Quote& q);
+void appendQuoted(Message& out, const Quote& q);
 
 // Writes a message, composed whole, in one piece.
-void writeMessage(std::ostream& err, const std::string& message);
+void writeMessage(std::ostream& err, const Message& message);
 
 }  // namespace kelmora
