@@ -80,12 +80,17 @@ void link(OutBuf& output, OutBuf& messages, bool together) {
     messages.after_ = together ? &output : nullptr;
 }
 
-bool sameDestination(int a, int b) {
+#ifdef _WIN32
+// A pipe's or a console's number in the file system is 0 there, for any.
+Places placesOf(int /*a*/, int /*b*/) { return Places::unknown; }
+#else
+Places placesOf(int a, int b) {
     struct stat first {};
     struct stat second {};
-    return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    if (fstat(a, &first) != 0 || fstat(b, &second) != 0) return Places::unknown;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino ? Places::same : Places::apart;
 }
+#endif
 
 // Writes all that the buffer holds.
 bool OutBuf::drainOwn() {

@@ -92,9 +92,11 @@ private:
 
 void link(OutBuf& output, OutBuf& messages, bool together);
 
-// Whether the two descriptors write to the same place: one terminal, file or
-// pipe.
-bool sameDestination(int a, int b);
+// Whether two descriptors write to the same place (one terminal, file or
+// pipe), to different places, or, where the system cannot tell (Windows),
+// unknown.
+enum class Places : unsigned char { same, apart, unknown };
+Places placesOf(int a, int b);
 
 // What stop() writes out before its own message: the messages held back.
 void atStopWrite(OutBuf* messages);

@@ -90,8 +90,11 @@ void apply(Expression& e) {
     }
     Term& b = e.terms[--e.termCount];
     Term& a = e.terms[e.termCount - 1];
-    settle(e, a);
-    settle(e, b);
+    // The fraction of the line still open first, at its end; the other on a
+    // line of its own.
+    const bool bOpen = e.working != nullptr && b.made && b.step == e.working->openStep;
+    settle(e, bOpen ? b : a);
+    settle(e, bOpen ? a : b);
     Rational& result = e.results[0];
     Rational& left = e.results[1];
     Rational& right = e.results[2];

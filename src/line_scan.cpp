@@ -391,6 +391,9 @@ void afterToken(LineScan& s) {
 void token(LineScan& s, char c, const char* bytes, int width) {
     if (!isOperator(c)) return markBad(s);
     giveToken(s, c, textOf(bytes, width));
+    // In a run of slashes with nothing around them, only the first is a
+    // fraction's bar: 8/2/2/2 is ((8/2)/2)/2.
+    s.slashes = c == '/';
     afterToken(s);
     if (c == ')') {
         s.word = Word::done;  // only an operator, another ")" or the word's end may follow
@@ -459,7 +462,7 @@ void symbol(LineScan& s, char c, const char* bytes, int width) {
             s.word = Word::done;
             return;
         }
-        if (c == '/' || c == ':') {
+        if ((c == '/' && !s.slashes) || c == ':') {
             s.bar = textOf(bytes, width);
             s.ratio = c == ':';
             s.word = Word::second;
@@ -542,6 +545,7 @@ void utf8Byte(LineScan& s, unsigned char byte) {
 }
 
 void beginWord(LineScan& s) {
+    s.slashes = false;
     // A third word, or a second after one that is not a number alone, makes
     // the line an expression, or no fraction at all.
     if (!s.calculating && (s.words == 2 || (s.words == 1 && s.kept[0].kind != Kind::one)))
@@ -627,8 +631,9 @@ const char* scanWord(LineScan& s, const char* first, const char* last) {
         s.wordBytes = before + (p - first);
         if (static_cast<unsigned char>(c) >= 0x80) {
             utf8Byte(s, static_cast<unsigned char>(c));
+        } else if (static_cast<unsigned char>(c) < 0x20 || s.pendingNeed != 0) {
+            markBad(s);  // a control character, or a character cut short
         } else {
-            if (s.pendingNeed != 0) markBad(s);  // a character cut short
             symbol(s, c, p - 1, 1);
         }
     }

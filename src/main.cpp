@@ -55,20 +55,23 @@ int runProgram(std::span<const char* const> words) {
     static char errSpace[1 << 16];
     kelmora::OutBuf outBuf(STDOUT_FILENO, outSpace, sizeof outSpace, console, kelmora::OnFailure::stop);
     kelmora::OutBuf errBuf(STDERR_FILENO, errSpace, sizeof errSpace, errConsole, kelmora::OnFailure::ignore);
+    // Standard error, like standard output, goes out line by line on a
+    // terminal and in blocks otherwise, each message in one piece, whole
+    // (refusal.hpp); where the two go to one place, in the order written.
+    // Where that place is one file or pipe, the messages go out with the
+    // output, through its buffer: in order and in blocks at once (writing to
+    // either descriptor writes to the same place). A write error stops the
+    // program after the messages held back go out.
+    const kelmora::Places places = kelmora::placesOf(STDOUT_FILENO, STDERR_FILENO);
+    const bool shared = places == kelmora::Places::same && !console && !errConsole;
+    kelmora::link(outBuf, errBuf, console || errConsole || places != kelmora::Places::apart);
+    kelmora::atStopWrite(&errBuf);
     std::ostream out(&outBuf);
-    std::ostream err(&errBuf);
+    std::ostream err(shared ? static_cast<std::streambuf*>(&outBuf) : &errBuf);
 
     // Whatever the environment says, numbers use "." and no digit grouping.
     out.imbue(std::locale::classic());
     err.imbue(std::locale::classic());
-
-    // Standard error, like standard output, goes out line by line on a
-    // terminal and in blocks otherwise, each message in one piece, whole
-    // (refusal.hpp); where the two go to one place, in the order written. A
-    // write error stops the program after the messages held back go out.
-    kelmora::link(outBuf, errBuf,
-                  console || errConsole || kelmora::sameDestination(STDOUT_FILENO, STDERR_FILENO));
-    kelmora::atStopWrite(&errBuf);
 
     switch (options.action) {
         case kelmora::Action::help:

@@ -84,8 +84,18 @@ void findLeading(Expansion& e) {
         e.found[e.count++] = static_cast<std::uint64_t>(q);
     }
     if (b == 0) return;  // none found
-    mpz_class u = bigSigned(a) * e.u + bigSigned(b) * e.v;
-    mpz_class v = bigSigned(c) * e.u + bigSigned(d) * e.v;
+    // u, v = a u + b v, c u + d v, in room kept from the last time.
+    mpz_class& u = e.scratch[0];
+    mpz_class& v = e.scratch[1];
+    mpz_class& k = e.scratch[2];
+    k = bigSigned(a);
+    mpz_mul(u.get_mpz_t(), k.get_mpz_t(), e.u.get_mpz_t());
+    k = bigSigned(b);
+    mpz_addmul(u.get_mpz_t(), k.get_mpz_t(), e.v.get_mpz_t());
+    k = bigSigned(c);
+    mpz_mul(v.get_mpz_t(), k.get_mpz_t(), e.u.get_mpz_t());
+    k = bigSigned(d);
+    mpz_addmul(v.get_mpz_t(), k.get_mpz_t(), e.v.get_mpz_t());
     e.u.swap(u);
     e.v.swap(v);
 }
@@ -132,15 +142,24 @@ bool expanded(const Expansion& e) { return e.firstTaken && e.at == e.count && e.
 void settleConvergent(Convergent& c) {
     const std::uint64_t(&m)[2][2] = c.m;
     if (m[0][0] == 1 && m[0][1] == 0 && m[1][0] == 0 && m[1][1] == 1) return;
-    // [p1 p0] times the run: p1 m00 + p0 m10 and p1 m01 + p0 m11.
-    mpz_class p = c.p1 * big(m[0][0]) + c.p0 * big(m[1][0]);
-    mpz_class p0 = c.p1 * big(m[0][1]) + c.p0 * big(m[1][1]);
-    mpz_class q = c.q1 * big(m[0][0]) + c.q0 * big(m[1][0]);
-    mpz_class q0 = c.q1 * big(m[0][1]) + c.q0 * big(m[1][1]);
-    c.p1.swap(p);
-    c.p0.swap(p0);
-    c.q1.swap(q);
-    c.q0.swap(q0);
+    // [p1 p0] times the run: p1 m00 + p0 m10 and p1 m01 + p0 m11, in room
+    // kept from the last time.
+    const auto times = [](mpz_class& into, const mpz_class& x, std::uint64_t mx, const mpz_class& y,
+                          std::uint64_t my) {
+        const mpz_class a = big(mx);
+        const mpz_class b = big(my);
+        mpz_mul(into.get_mpz_t(), x.get_mpz_t(), a.get_mpz_t());
+        mpz_addmul(into.get_mpz_t(), y.get_mpz_t(), b.get_mpz_t());
+    };
+    mpz_class(&t)[4] = c.scratch;
+    times(t[0], c.p1, m[0][0], c.p0, m[1][0]);
+    times(t[1], c.p1, m[0][1], c.p0, m[1][1]);
+    times(t[2], c.q1, m[0][0], c.q0, m[1][0]);
+    times(t[3], c.q1, m[0][1], c.q0, m[1][1]);
+    c.p1.swap(t[0]);
+    c.p0.swap(t[1]);
+    c.q1.swap(t[2]);
+    c.q0.swap(t[3]);
     c.m[0][0] = 1;
     c.m[0][1] = 0;
     c.m[1][0] = 0;

@@ -23,6 +23,7 @@ struct Expansion {
     std::uint64_t found[128];  // quotients found at once, not yet taken
     int count = 0;
     int at = 0;
+    mpz_class scratch[4];  // room for the next u and v, kept: big numbers are not made anew each time
 };
 
 void startExpansion(Expansion& e, const mpz_class& n, const mpz_class& d);
@@ -43,6 +44,7 @@ struct Convergent {
     mpz_class p0 = 0;
     mpz_class q0 = 1;
     std::uint64_t m[2][2] = {{1, 0}, {0, 1}};  // the run not yet applied
+    mpz_class scratch[4];                      // room for the next convergents, kept
 };
 
 void addPartial(Convergent& c, const mpz_class& q);

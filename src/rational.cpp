@@ -28,6 +28,20 @@ std::uint64_t bitsOf(std::uint64_t v) {
     return b;
 }
 
+// Whether v has at most maxResultDigits digits: told by its bits, but for the
+// one size between (664,386 bits), where it is compared with 10^200000.
+bool withinBound(const mpz_class& v) {
+    const std::uint64_t bits = bitsOf(v);
+    if (bits <= maxBits) return true;
+    if (bits > maxBits + 1) return false;
+    static const mpz_class limit = [] {
+        mpz_class p;
+        mpz_ui_pow_ui(p.get_mpz_t(), 10, maxResultDigits);
+        return p;
+    }();
+    return abs(v) < limit;
+}
+
 // Big magnitudes that fit 64 bits are kept small, where the arithmetic is fast.
 void setBig(Rational& r, bool negative, mpz_class n, mpz_class d) {
     r.negative = negative && n != 0;
@@ -106,16 +120,12 @@ Outcome addBig(const Rational& a, const Rational& b, bool subtract, Rational& ou
     const mpz_class bd = denominatorOf(b);
     mpz_class lcd;
     mpz_lcm(lcd.get_mpz_t(), ad.get_mpz_t(), bd.get_mpz_t());
-    const mpz_class fa = lcd / ad;
-    const mpz_class fb = lcd / bd;
-    const mpz_class an = numeratorOf(a);
-    const mpz_class bn = numeratorOf(b);
-    const std::uint64_t termBits = std::max(bitsOf(an) + bitsOf(fa), bitsOf(bn) + bitsOf(fb)) + 1;
-    if (bitsOf(lcd) > maxBits || termBits > maxBits) return Outcome::tooLarge;
-    mpz_class x = an * fa;
-    mpz_class y = bn * fb;
+    if (!withinBound(lcd)) return Outcome::tooLarge;
+    mpz_class x = numeratorOf(a) * (lcd / ad);
+    mpz_class y = numeratorOf(b) * (lcd / bd);
     const bool bNegative = b.negative != subtract && !isZeroValue(b);
     mpz_class total = (a.negative ? -x : x) + (bNegative ? -y : y);
+    if (!withinBound(total)) return Outcome::tooLarge;
     if (left != nullptr) setBig(*left, a.negative, x, lcd);
     if (right != nullptr) setBig(*right, b.negative, y, lcd);
     const bool negative = total < 0;
@@ -173,9 +183,10 @@ Outcome multiply(const Rational& a, const Rational& b, Rational& out) {
         setSmall(out, negative, n, d);
         return Outcome::done;
     }
-    if (numeratorBits(a) + numeratorBits(b) > maxBits || denominatorBits(a) + denominatorBits(b) > maxBits)
-        return Outcome::tooLarge;
-    setBig(out, negative, numeratorOf(a) * numeratorOf(b), denominatorOf(a) * denominatorOf(b));
+    mpz_class num = numeratorOf(a) * numeratorOf(b);
+    mpz_class den = denominatorOf(a) * denominatorOf(b);
+    if (!withinBound(num) || !withinBound(den)) return Outcome::tooLarge;
+    setBig(out, negative, std::move(num), std::move(den));
     return Outcome::done;
 }
 
@@ -218,13 +229,13 @@ Outcome power(const Rational& base, const Rational& exponent, Rational& out) {
     if (bitsOf(k) > 32) return Outcome::tooLarge;
     const auto times = static_cast<std::uint64_t>(k.get_ui());
     // v^k, for v of b bits, has from (b - 1) k + 1 to b k bits: refused at
-    // once beyond that, computed within it, and between (where it has at
-    // most twice the bound's bits) computed and then measured.
-    const auto grows = [times](const mpz_class& v) { return v > 1 && (bitsOf(v) - 1) * times >= maxBits; };
+    // once where the fewest pass the bound by two bits or more, else
+    // computed (at most twice the bound's bits) and measured.
+    const auto grows = [times](const mpz_class& v) { return v > 1 && (bitsOf(v) - 1) * times > maxBits; };
     if (grows(n) || grows(d)) return Outcome::tooLarge;
     mpz_pow_ui(n.get_mpz_t(), n.get_mpz_t(), static_cast<unsigned long>(times));
     mpz_pow_ui(d.get_mpz_t(), d.get_mpz_t(), static_cast<unsigned long>(times));
-    if (bitsOf(n) > maxBits || bitsOf(d) > maxBits) return Outcome::tooLarge;
+    if (!withinBound(n) || !withinBound(d)) return Outcome::tooLarge;
     setBig(out, resultNegative, std::move(n), std::move(d));
     return Outcome::done;
 }

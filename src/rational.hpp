@@ -14,14 +14,13 @@
 
 namespace kelmora {
 
-// The most bits a numerator or denominator may have: 2^664385 is a little
-// below 10^200000, so no number made has more than 200,000 digits. An
-// operation whose result could pass it is refused, judged before anything is
-// computed from the numbers it is made of: a product by the sum of its
-// factors' bits, a sum by those of its larger product over the common
-// denominator. A power of a base of b bits has from (b - 1) k + 1 to b k bits:
-// refused at once when the least of these passes the bound, and otherwise
-// computed (at most twice the bound's bits) and then measured.
+// No numerator or denominator made has more than 200,000 digits. That is
+// told by bits: a number of at most 664,385 bits (2^664385 is a little below
+// 10^200000) has at most that many digits, one of 664,387 bits or more has
+// more, and one of 664,386 bits is compared with 10^200000. An operation is
+// done (its numbers then have at most twice the bound's bits) and its result
+// measured; a power whose fewest bits would pass the bound by two or more is
+// refused before it is computed.
 inline constexpr std::uint64_t maxBits = 664'385;
 inline constexpr std::uint64_t maxResultDigits = 200'000;
 

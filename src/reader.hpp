@@ -69,9 +69,9 @@
 // "^" binds tightest, from the right, and its exponent is a whole number (or
 // an expression worth one). Where it meets the words:
 // - "/" with a number right on both sides is a fraction's bar, so that 3/4 is
-//   one term; with white space or a parenthesis beside it, or after a term
-//   that is not a number, it divides: 3 / 4, 1/(2 + 3), (1 + 2)/3, 1/2/3 (=
-//   (1/2)/3).
+//   one term; with white space or a parenthesis beside it, after a term that
+//   is not a number, or after another such bar, it divides: 3 / 4, 1/(2 + 3),
+//   (1 + 2)/3, 1/2/3 (= (1/2)/3), 8/2/2/2 (= ((8/2)/2)/2).
 // - A fraction P/Q or a mixed number right beside "^" is refused as unclear:
 //   (2/3)^2 or 2 / 3^2 says which is meant.
 // - A sign at the start of a word is its number's, so that a line of two
@@ -199,6 +199,7 @@ struct LineScan {
     std::int64_t operandStart = 0;  // where in the word the operand began
     Quote operand;                  // its bytes, as far as they are held
     Quote bar;                      // the "/" or ":" after its first number
+    bool slashes = false;           // the operand follows a "/" that divides, with nothing around it
     Quote gap;                      // the white space since the last word or token
     Kept kept[2];                   // the first two words, until the line is an expression
     Quote quotes[4];                // the first three words, and the word being read after them

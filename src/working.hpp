@@ -25,11 +25,25 @@
 
 namespace kelmora {
 
+// An operation, kept until its line is written (a line beyond the bound is
+// never written out: its numbers are only copied).
+struct Step {
+    enum class Kind : unsigned char { sum, difference, product, quotient, power, negation, reduction };
+    Kind kind = Kind::sum;
+    Rational a;       // what it takes: a and b, the base and exponent, what is negated or reduced
+    Rational b;       //
+    Rational left;    // a sum's terms over the common denominator; a quotient's reciprocal
+    Rational right;   //
+    Rational result;  // what it makes
+    bool reduced = false;
+    Rational reducedTo;  // reduced, before the next operation takes it
+};
+
 struct Working {
     static constexpr std::size_t bound = std::size_t{1} << 20;
     std::string lines;           // the lines kept, each ending in a line end
-    std::string open;            // the last operation's line, still open: no line end
-    std::uint64_t openStep = 0;  // the operation that made it (counted from 1), or 0
+    Step open;                   // the last operation, its line not yet written
+    std::uint64_t openStep = 0;  // its number (counted from 1), or 0
     std::uint64_t steps = 0;     // operations so far
     std::uint64_t unshown = 0;   // operations whose lines are not kept
 };

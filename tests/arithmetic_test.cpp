@@ -122,7 +122,7 @@ const Case cases[] = {
      {},
      "(1/3 + 1/6) * (1/4 + 1/4)",
      "1/4",
-     "  1/3 + 1/6 = 2/6 + 1/6 = 3/6\n  1/4 + 1/4 = 2/4\n  3/6 = 1/2\n  2/4 = 1/2\n"
+     "  1/3 + 1/6 = 2/6 + 1/6 = 3/6\n  1/4 + 1/4 = 2/4 = 1/2\n  3/6 = 1/2\n"
      "  1/2 * 1/2 = (1*1)/(2*2) = 1/4\n" +
          none + answer("1/4") + "\n"},
     {"Precedence", {}, "1 + 2 * 3", "7", "  2 * 3 = 6\n  1 + 6 = 7\n" + none + answer("7") + "\n"},
@@ -219,7 +219,7 @@ TEST(Arithmetic, RefusesWithTheLineAndTheText) {
     EXPECT_EQ(t.out, "\n\n\n\n\n\n2\n");
     EXPECT_EQ(t.err,
               "kelmora: line 1: '(1 - 1)' is zero: division by zero\n"
-              "kelmora: line 2: '2 ^ 100000000' would pass 200,000 digits\n"
+              "kelmora: line 2: '2 ^ 100000000' would have more than 200,000 digits\n"
               "kelmora: line 3: '(' is not closed\n"
               "kelmora: line 4: '*' has no number before it\n"
               "kelmora: line 5: '2/3' is unclear beside '^': put it in parentheses\n"

@@ -95,4 +95,26 @@ TEST(Messages, GoOutTogether) {
     EXPECT_EQ(t.errWrites[0], messages);
 }
 
+// Where both streams go to one place, in the order written, and still in
+// few writes: the answers and the messages of 1,000 lines, one answered and
+// one refused in turn, in one.
+TEST(Messages, GoOutInOrderWithTheAnswers) {
+    Wiring w;
+    w.errorWrites = true;
+    w.merged = true;
+    w.args = {"--answers"};
+    std::string input;
+    std::string merged;
+    for (int i = 1; i <= 1000; ++i) {
+        input += i % 2 == 0 ? "abc\n" : "6/8\n";
+        merged += asWritten(i % 2 == 0 ? "\nkelmora: line " + std::to_string(i) + ": 'abc' is not a number\n"
+                                       : "3/4\n");
+    }
+    const Transcript t = runProgram(Input(input), w);
+    EXPECT_EQ(t.out, merged);
+#if !KELMORA_WINDOWS_PROGRAM  // Windows cannot tell that two handles go to one place: a write each
+    EXPECT_EQ(t.errWrites.size(), 1U);
+#endif
+}
+
 }  // namespace

@@ -144,25 +144,38 @@ TEST(Rational, PowersAgreeWithGmp) {
     EXPECT_EQ(valueOf(out), -1);
 }
 
-// Nothing made passes 2^664385 (a little below 10^200000): refused, at once
-// where it is sure to.
+// Nothing made has more than 200,000 digits, and everything within is made:
+// a power refused at once where it is sure to pass.
 TEST(Rational, NothingPassesTheBound) {
     const auto powerOf = [](unsigned long base, unsigned long k, Rational& out) {
         Rational e;
         kelmora::setWhole(e, false, k);
         return kelmora::power(fraction(base, 1), e, out);
     };
+    const auto digitsOf = [](const Rational& r) { return kelmora::numeratorOf(r).get_str().size(); };
     Rational out;
-    EXPECT_EQ(powerOf(2, 664384, out), Outcome::done);  // 664,385 bits
-    EXPECT_EQ(mpz_sizeinbase(kelmora::numeratorOf(out).get_mpz_t(), 2), kelmora::maxBits);
-    EXPECT_EQ(powerOf(2, 664385, out), Outcome::tooLarge);
-    EXPECT_EQ(powerOf(3, 419180, out), Outcome::done);  // 664,384 bits
-    EXPECT_EQ(powerOf(3, 419181, out), Outcome::tooLarge);
+    EXPECT_EQ(powerOf(2, 664385, out), Outcome::done);  // 664,386 bits, 200,000 digits
+    EXPECT_EQ(digitsOf(out), 200000U);
+    EXPECT_EQ(powerOf(2, 664386, out), Outcome::tooLarge);
+    EXPECT_EQ(powerOf(10, 199999, out), Outcome::done);
+    EXPECT_EQ(digitsOf(out), 200000U);
+    EXPECT_EQ(powerOf(10, 200000, out), Outcome::tooLarge);
+    EXPECT_EQ(powerOf(3, 419180, out), Outcome::done);  // 664,385 bits, 200,000 digits
+    EXPECT_EQ(digitsOf(out), 200000U);
+    EXPECT_EQ(powerOf(3, 419181, out), Outcome::tooLarge);  // 664,387 bits, 200,001 digits
     EXPECT_EQ(powerOf(2, 100'000'000, out), Outcome::tooLarge);
     Rational e;
     kelmora::setExact(e, {mpz_class("100000000000000000000000"), 1, false});
     EXPECT_EQ(kelmora::power(fraction(2, 1), e, out), Outcome::tooLarge);
     EXPECT_EQ(kelmora::power(fraction(1, 1), e, out), Outcome::done);
+    // Products and sums within the bound, right at it.
+    ASSERT_EQ(powerOf(2, 664384, out), Outcome::done);
+    const Rational edge = out;
+    EXPECT_EQ(kelmora::multiply(edge, fraction(1, 1), out), Outcome::done);
+    EXPECT_EQ(kelmora::multiply(edge, fraction(2, 1), out), Outcome::done);
+    EXPECT_EQ(kelmora::multiply(edge, fraction(16, 1), out), Outcome::tooLarge);
+    EXPECT_EQ(kelmora::add(edge, fraction(0, 1), false, out), Outcome::done);
+    EXPECT_EQ(kelmora::add(edge, edge, false, out), Outcome::done);
 
     mpz_class big;
     mpz_ui_pow_ui(big.get_mpz_t(), 2, 400000);

@@ -208,7 +208,10 @@ Child spawnProgram(const Wiring& wiring) {
     // A socket of packets delivers each write of the program as one read.
     const bool errMade = wiring.errorWrites ? socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, err) == 0
                                             : pipe2(err, O_CLOEXEC) == 0;
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || !errMade) std::abort();
+    const bool outMade = wiring.errorWrites && wiring.merged
+                             ? socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, out) == 0
+                             : pipe2(out, O_CLOEXEC) == 0;
+    if (pipe2(in, O_CLOEXEC) != 0 || !outMade || !errMade) std::abort();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
@@ -260,7 +263,12 @@ Transcript runProgram(const Input& input, const Wiring& wiring) {
         const std::size_t moved = written + t.out.size() + t.err.size();
         pollfd fds[3] = {{c.out, POLLIN, 0}, {c.err, POLLIN, 0}, {c.in, POLLOUT, 0}};
         if (poll(fds, 3, 100) < 0 && errno != EINTR) std::abort();
-        if (fds[0].revents != 0) drain(c.out, t.out);
+        if (fds[0].revents != 0) {
+            const std::size_t before = t.out.size();
+            drain(c.out, t.out);
+            if (wiring.errorWrites && wiring.merged && t.out.size() > before)
+                t.errWrites.push_back(t.out.substr(before));
+        }
         if (fds[1].revents != 0) {
             const std::size_t before = t.err.size();
             drain(c.err, t.err);

@@ -47,17 +47,19 @@ struct Wiring {
     bool outputClosed = false;         // no standard output at all
     bool readerGoesAway = false;       // the reading end of standard output is closed at once
     long fileSizeLimit = -1;           // if not negative, the largest file the program may write
-    bool errorWrites = false;          // standard error on a socket that keeps each write apart
-    std::vector<std::string> args;     // the program's command line after its name
+    bool errorWrites =
+        false;  // standard error (merged: both streams) on a socket that keeps each write apart
+    std::vector<std::string> args;  // the program's command line after its name
 };
 
 struct Transcript {
-    std::string out;                     // standard output alone (or both streams, when merged)
-    std::string err;                     // standard error alone (empty when merged)
-    std::vector<std::string> errWrites;  // with errorWrites: what each write to standard error wrote
-    int exitStatus = -1;                 // -1 when the program did not exit by itself
-    int signal = 0;                      // the signal that ended it, if one did
-    long peakKb = 0;                     // its largest resident memory, in kilobytes
+    std::string out;  // standard output alone (or both streams, when merged)
+    std::string err;  // standard error alone (empty when merged)
+    std::vector<std::string>
+        errWrites;        // with errorWrites: what each write to standard error (merged: either) wrote
+    int exitStatus = -1;  // -1 when the program did not exit by itself
+    int signal = 0;       // the signal that ended it, if one did
+    long peakKb = 0;      // its largest resident memory, in kilobytes
     bool timedOut = false;
 };
 
