@@ -19,7 +19,13 @@ int answerLines(std::istream& in, std::ostream& out, std::ostream& err, const Ru
     static Expression e;
     LineScan s;
     bool refused = false;
-    if (firstLine == 1) skipByteOrderMark(input);
+    // A byte-order mark, UTF-8's or UTF-16's, can only begin a file: a piece
+    // of one that begins further on is read as the bytes it holds.
+    if (firstLine == 1) {
+        skipByteOrderMark(input);
+    } else {
+        input.encoding = Encoding::bytes;
+    }
     // Lines read before this one: a 64-bit count, which no input could
     // carry past 2^64 - 1 (each line takes at least a byte).
     for (std::uint64_t before = 0;; ++before) {

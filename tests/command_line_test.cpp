@@ -477,6 +477,14 @@ const CommandLineCase firstLineCases[] = {
      "\n",
      "kelmora: line 2: '\\xEF\\xBB\\xBF1' is not a number\n",
      1},
+    {"Utf16MarkOfAPiece",
+     {"--answers", "--first-line", "5"},
+     std::string("\xFF\xFE"
+                 "1/2\n3/4\n",
+                 9),
+     "\n3/4\n",
+     "kelmora: line 5: '\\xFF\\xFE1/2' is not a number\n",
+     1},
     {"ByteOrderMarkOfAFile",
      {"--answers", "--first-line", "1"},
      "\xEF\xBB\xBF"
