@@ -5,7 +5,7 @@ tmux, keys are sent with send-keys, and the screen is read with capture-pane.
 Each screen is checked against the program's own transcript through a pipe,
 with the typed lines put in after their prompts as a terminal echoes them; so
 line editing may change how a line is typed, never what the screen ends up
-showing. Usage: line_editing.py [EMULATOR ARGS...] PROGRAM
+showing. Usage: line_editing.py [--tests=CLASS,...] [EMULATOR ARGS...] PROGRAM
 """
 import os
 import random
@@ -582,6 +582,103 @@ Enter numerator: """))
         self.finish()
 
 
+# The terminal types and widths a long line is edited at, each with the row
+# of its first edit: over them, each edit of the table is made in each row.
+LONG_LINES = [("xterm-256color", 80, 0), ("vt100", 37, 1), ("screen-256color", 90, 2), ("linux", 61, 0),
+              ("rxvt-unicode", 100, 1), ("vt220", 45, 2), ("tmux-256color", 132, 0)]
+
+
+def word_start(line, cursor):
+    """Where Ctrl-W erases back to: over what is no word, then over a word
+    (letters, digits and *?_-.[]~=, as libedit has them)."""
+    def word(c):
+        return c.isalnum() or c in "*?_-.[]~="
+    p = cursor
+    while p > 0 and not word(line[p - 1]):
+        p -= 1
+    while p > 0 and word(line[p - 1]):
+        p -= 1
+    return p
+
+
+class LongLines(OnTerminal):
+    """A line of three rows, edited in every row, at several widths and under
+    several terminal types: after each edit the rows from the prompt on hold
+    exactly the prompt and the line and nothing after them, and the cursor
+    is on its character; Enter answers the line as shown."""
+
+    def edits(self, width):
+        """Each edit: its keys, and what it makes of the line and the cursor."""
+        paste = "".join(str(n % 10) for n in range(width // 2))
+        return [
+            ("insert", lambda t: t.type("5"), lambda line, c: (line[:c] + "5" + line[c:], c + 1)),
+            ("Delete", lambda t: t.keys("DC"), lambda line, c: (line[:c] + line[c + 1:], c)),
+            ("Backspace", lambda t: t.keys("BSpace"),
+             lambda line, c: (line[:c - 1] + line[c:], c - 1) if c else (line, c)),
+            ("a paste", lambda t: t.paste(paste.encode()),
+             lambda line, c: (line[:c] + paste + line[c:], c + len(paste))),
+            ("Ctrl-W", lambda t: t.keys("C-w"), lambda line, c: (line[:word_start(line, c)] + line[c:], word_start(line, c))),
+            ("Ctrl-U", lambda t: t.keys("C-u"), lambda line, c: (line[c:], 0)),
+            ("Ctrl-K", lambda t: t.keys("C-k"), lambda line, c: (line[:c], c)),
+        ]
+
+    def drawn(self, width, line, cursor, what):
+        """Waits until the rows from the prompt's on show the prompt and the
+        line, wrapped at the width, then nothing, with the cursor on its
+        character (or on the next row after a row filled)."""
+        t = self.term
+        text = PROMPTS[0] + line
+        want = [text[i:i + width].rstrip() for i in range(0, len(text), width)]
+        position = len(PROMPTS[0]) + cursor
+        want_cursor = (position % width, position // width)
+
+        def now():
+            rows = [row.rstrip() for row in t.tmux("capture-pane", "-p").split("\n")]
+            tops = [i for i, row in enumerate(rows) if row.startswith(PROMPTS[0].rstrip())]
+            top = tops[-1] if tops else 0
+            x, y = map(int, t.tmux("display-message", "-p", "#{cursor_x},#{cursor_y}").split(","))
+            shown = rows[top:]
+            while len(shown) > len(want) and shown[-1] == "":
+                shown.pop()
+            return shown, (x, y - top)
+        deadline = time.monotonic() + 20
+        while now() != (want, want_cursor) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(now(), (want, want_cursor), what)
+
+    def test_edits_in_every_row(self):
+        t = self.term
+        random.seed(28)
+        for term, width, first_row in LONG_LINES:
+            with self.subTest(term=term, width=width):
+                t.tmux("resize-window", "-x", str(width), "-y", "40")
+                t.command("clear")
+                t.start(env={"TERM": term})
+                line = ""
+                while len(PROMPTS[0]) + len(line) < 2.6 * width:
+                    line += str(random.randint(1, 99999)) + " "
+                line = line.rstrip()
+                t.paste(line.encode())
+                cursor = len(line)
+                self.drawn(width, line, cursor, "pasted")
+                for n, (name, keys, edit) in enumerate(self.edits(width)):
+                    row = (first_row + n) % 3
+                    cursor = max(0, min(len(line), row * width + width // 2 - len(PROMPTS[0])))
+                    t.keys("Home")
+                    if cursor:
+                        t.tmux("send-keys", "-N", str(cursor), "Right")
+                    self.drawn(width, line, cursor, f"moved to row {row}")
+                    keys(t)
+                    line, cursor = edit(line, cursor)
+                    self.drawn(width, line, cursor, f"{name} in row {row}")
+                t.keys("Enter")
+                expected = on_screen(transcript([line])[len(BANNER):]).rstrip()
+                t.wait_for(lambda s: s.endswith(expected))
+                t.keys("C-d")
+                self.assertEqual(t.status(), 0)
+        self.assertEqual(t.stty(), t.settings)
+
+
 # Lines a person may type or paste that are not plain ASCII: a Unicode minus,
 # a fraction character, a Latin-1 e acute (one byte, not UTF-8) and the UTF-8
 # one, a no-break space before a number, a lone byte 0xFF; each followed by
@@ -614,9 +711,9 @@ class EveryByte(unittest.TestCase):
                 if locale.endswith("UTF-8"):
                     # The one difference: a byte that begins no UTF-8
                     # character, which the terminal shows as nothing, the
-                    # editor shows as it shows any character it cannot print.
-                    plain = plain.replace("Enter denominator: 7\n", "Enter denominator: \\U+DCE97\n")
-                    plain = plain.replace("Enter numerator:\ndon't", "Enter numerator: \\U+DCFF\ndon't")
+                    # editor shows as its value, in a mark that ends visibly.
+                    plain = plain.replace("Enter denominator: 7\n", "Enter denominator: <E9>7\n")
+                    plain = plain.replace("Enter numerator:\ndon't", "Enter numerator: <FF>\ndon't")
                 self.assertEqual(edited, plain)
                 # What the program read, and so answered: as through a pipe.
                 self.assertEqual(plain.count("don't be stupid ..."), 6)
@@ -841,7 +938,7 @@ class Keys(OnTerminal):
         """Ctrl-V puts the next character into the line as it is, as the
         terminal's own Ctrl-V does: a NUL (Ctrl-Space), Ctrl-A, Ctrl-C (which
         then interrupts nothing); the reader gets each as its byte, as through
-        a pipe. The editor shows a NUL as it shows a byte it cannot print."""
+        a pipe. The editor shows a NUL as ^@, as the terminal's own echo does."""
         t = self.term
         t.start()
         for keys in [["12", "C-v", "C-Space", "3 4"], ["5 ", "C-v", "C-a", "6"], ["7 ", "C-v", "C-c", "8"], ["12 18"]]:
@@ -852,7 +949,7 @@ class Keys(OnTerminal):
         t.answer(8)
         t.wait_for(lambda s: s.endswith("Enter numerator:"))
         expected = on_screen(transcript(["12\x003 4", "5 \x016", "7 \x038", "12 18"]))
-        for byte, shown in [("\x00", "\\U+DC00"), ("\x01", "^A"), ("\x03", "^C")]:
+        for byte, shown in [("\x00", "^@"), ("\x01", "^A"), ("\x03", "^C")]:
             expected = expected.replace(byte, shown)
         self.assertEqual(t.shown(), expected)
         self.assertEqual(t.screen().count("don't be stupid"), 3)
@@ -1165,8 +1262,13 @@ class Signals(OnTerminal):
 
 
 if __name__ == "__main__":
-    PROGRAM = os.path.realpath(sys.argv[-1])
-    COMMAND = sys.argv[1:-1] + [PROGRAM]
+    arguments = sys.argv[1:]
+    chosen = []  # the tests to run (classes, or Class.test_name), all when none
+    while arguments and arguments[0].startswith("--tests="):
+        chosen += arguments.pop(0)[len("--tests="):].split(",")
+    PROGRAM = os.path.realpath(arguments[-1])
+    COMMAND = arguments[:-1] + [PROGRAM]
     del sys.argv[1:]
+    sys.argv += chosen
     BANNER = subprocess.run([*COMMAND, "--version"], capture_output=True, check=True, text=True).stdout + "\n"
     unittest.main(verbosity=2)
