@@ -84,9 +84,12 @@ void toLineEnd() {
 
 void setAction(int signo, void (*handler)(int));
 
-// The rest of what was typed thrown away, the cursor to the line's end, the
-// settings put back.
+// In the foreground: the rest of what was typed thrown away, the cursor to
+// the line's end, the settings put back. In the background none of that,
+// which would stop the program for the terminal: the settings were put back
+// when it stopped.
 void leave(int signo) {
+    if (!inForeground()) return;
     dropTypedAhead(signo);
     toLineEnd();
     putBack();
@@ -105,7 +108,7 @@ void onEnd(int signo) {
 void onStop(int signo) {
     const int saved = errno;
     termios before;
-    const bool known = tcgetattr(STDIN_FILENO, &before) == 0;
+    const bool known = inForeground() && tcgetattr(STDIN_FILENO, &before) == 0;
     leave(signo);
     setAction(signo, SIG_DFL);
     sigset_t pending;
@@ -115,7 +118,9 @@ void onStop(int signo) {
     sigprocmask(SIG_UNBLOCK, &pending, nullptr);  // the program stops here, until it is continued
     sigprocmask(SIG_BLOCK, &pending, nullptr);
     setAction(signo, &onStop);
-    if (known) tcsetattr(STDIN_FILENO, TCSANOW, &before);
+    // Continued in the background (bg, or kill %1, whose signal then ends the
+    // program), the settings wait for the foreground (onContinue).
+    if (known && inForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &before);
     continued = 1;
     errno = saved;
 }

@@ -3,7 +3,9 @@
 // editor), and given its own settings back whenever a signal ends or stops
 // the program; the signal then acts on this process alone, as it would have
 // without them. A continued program in the foreground takes its settings
-// back.
+// back. Nothing touches the terminal while the program is in the background:
+// a signal that ends a stopped program (kill %1) ends it as soon as it is
+// continued, and stops it no more.
 #pragma once
 
 #include <signal.h>

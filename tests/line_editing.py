@@ -1210,6 +1210,37 @@ class Signals(OnTerminal):
         self.assertEqual(t.status(), 0)
         self.assertEqual(t.stty(), t.settings)
 
+    def test_a_stopped_program_ends_when_told(self):
+        """Stopped with Ctrl-Z, then sent TERM, HUP or INT from the shell
+        (kill %1, which continues it as well after TERM and HUP; after INT,
+        kill -CONT %1): the program ends as soon as it is continued, in the
+        background, and does not stop again for the terminal (nothing touches
+        the terminal from the background); jobs shows it gone, and the
+        terminal's settings are as before."""
+        for n, (name, then) in enumerate([("TERM", ""), ("HUP", ""), ("INT", "; kill -CONT %1")]):
+            with self.subTest(signal=name):
+                if n:
+                    self.renew()
+                t = self.term
+                settings = os.path.join(t.dir, "settings")
+                t.command(f"stty -a > {settings}.before")
+                t.start()
+                t.type("12")
+                t.wait_for(lambda s: s.endswith("Enter numerator: 12") and t.editing())
+                program = t.program()
+                t.keys("C-z")
+                t.wait_for(lambda s: "Stopped" in s and s.endswith("$"))
+                t.command(f"kill -{name} %1{then}")
+                t.wait_for(lambda s: not os.path.exists(f"/proc/{program}"))
+                t.command("true")  # the shell has said what became of the job
+                jobs = os.path.join(t.dir, "jobs")
+                t.command(f"jobs > {jobs}; stty -a > {settings}.after")
+                with open(jobs) as f:
+                    self.assertEqual(f.read(), "")
+                with open(settings + ".before") as before, open(settings + ".after") as after:
+                    self.assertEqual(after.read(), before.read())
+                self.assertNotIn("Stopped (tty output)", t.screen())
+
     def test_ctrl_z_resize_fg(self):
         self.stopped_resized_continued(lambda t: t.keys("C-z"))
 
