@@ -797,9 +797,12 @@ DOWN_KEYS = [b"\x1b[B", b"\x1bOB", b"\x1b[1;2B", b"\x1b[1;5B", b"\x1b[1;3B", b"\
              b"\x1b\x1b[B"]
 
 # Keys left unfinished after "12 1": Escape twice (Alt-Escape), Alt-[, Alt-O,
-# then "8" when nothing more has come for a while; Escape twice and "8" sent
-# together; a bracketed paste's start marker and "8" with no end marker.
-UNFINISHED = [b"\x1b\x1b", b"\x1b[", b"\x1bO", b"\x1b\x1b8", b"\x1b[200~8"]
+# then "8" when nothing more has come for a while; a bracketed paste's start
+# marker and "8" with no end marker; and, for comparison, Escape twice and
+# "8" sent together, which is Alt-8 (rxvt's) and does nothing. Each with the
+# line that Ctrl-Left and "0" then make.
+UNFINISHED = [(b"\x1b\x1b", "12 018"), (b"\x1b[", "12 018"), (b"\x1bO", "12 018"), (b"\x1b\x1b8", "12 01"),
+              (b"\x1b[200~8", "12 018")]
 
 # What a key does, seen in the line sent when "0" is typed after it: each
 # case types "12 18", the key's bytes, "0" and Enter.
@@ -828,10 +831,12 @@ MOVES = [
     (b"\x1b\r3 4", ["12 18", "3 40"]),  # Escape, then Enter: Enter sends the line
     (b"\x1b]\x1b[D", "12 108"),  # Alt-], which begins a reply's string, then Left
     (b"\x1bP\x1b[1;5D", "12 018"),  # Alt-P, then Ctrl-Left
-    # Escape, then a key that makes no Alt key with a job: that key itself.
-    (b"\x1b5", "12 1850"),  # Alt-5
-    (b"\x1b.", "12 18.0"),  # Alt-.
-    (b"\x1b\x1b7", "12 1870"),  # Escape twice, 7
+    # Alt and a key that is text, with no job (as readline has none for
+    # them): nothing.
+    (b"\x1b5", "12 180"),  # Alt-5
+    (b"\x1b.", "12 180"),  # Alt-.
+    (b"\x1be", "12 180"),  # Alt-e
+    (b"\x1b\x1b7", "12 180"),  # Escape twice, 7: rxvt's Alt-7
     (b"\x18" b"7", "12 1870"),  # Ctrl-X, which does nothing, then 7
     (b"\x00\x1b[D", "12 108"),  # Ctrl-Space, which does nothing, then Left
     (b"\x12\x1b[D", "12 108"),  # Ctrl-R, which does nothing, then Left
@@ -890,14 +895,14 @@ class Keys(OnTerminal):
         """Escape twice (or Alt-Escape), Alt-[ and Alt-O, with nothing after
         them: within the Escape window (0.3 s), not seconds later, the editor
         waits for a new key with no time limit again, and a digit typed a
-        second after them is itself. So is a digit typed with them, after
-        Escape twice; and after a bracketed paste's start marker whose end
-        marker never comes, the keys are keys again once nothing has come for
-        a second."""
+        second after them is itself (typed with them, after Escape twice, it
+        is Alt and the digit, nothing); and after a bracketed paste's start
+        marker whose end marker never comes, the keys are keys again once
+        nothing has come for a second."""
         t = self.term
         t.start()
         lines = []
-        for key in UNFINISHED:
+        for key, line in UNFINISHED:
             t.wait_for(lambda s: t.idle())
             t.send(b"12 1")
             t.wait_for(lambda s: s.endswith("12 1") and t.idle())
@@ -908,8 +913,8 @@ class Keys(OnTerminal):
             if not key.endswith(b"8"):
                 self.assertLess(time.monotonic() - sent, 1.5, key)
                 t.send(b"8")
-            t.send(b"\x1b[1;5D0\r")  # Ctrl-Left, 0: "12 018"
-            lines.append("12 018")
+            t.send(b"\x1b[1;5D0\r")  # Ctrl-Left, 0
+            lines.append(line)
             expected = on_screen(transcript(lines))
             t.wait_for(lambda s: t.prompts() == expected.count("Enter "))
         self.assertEqual(t.shown(), expected)
@@ -1025,16 +1030,17 @@ class TypedAhead(OnTerminal):
     def test_keys_typed_ahead_keep_their_meaning(self):
         """Keys typed while the program writes (Ctrl-S holds its output)
         arrive together, so no timing tells an Escape pressed alone from an
-        Alt key: Escape (once or twice) before a digit leaves the digit
-        itself, and Ctrl-X eats no digit either; Alt-b is still a key."""
+        Alt key: Escape (once or twice) and a digit are Alt and the digit,
+        which does nothing, as in readline; Escape before Enter leaves Enter
+        itself, Ctrl-X eats no digit, and Alt-b is still a key."""
         t = self.term
         t.start("--exact")
         t.type("1e20000 3")
         t.keys("Enter", "C-s")
         t.wait_for(lambda s: t.waiting() == "terminal")  # blocked in write
-        t.send(b"12 1\x1b8\r" b"12 1\x1b\x1b8\r" b"12 1\x188\r" b"1\x1b52 18\r" b"12 18\x1bb3\r")
+        t.send(b"12 1\x1b8\r" b"12 1\x1b\x1b8\r" b"12 18\x1b\r" b"12 1\x188\r" b"1\x1b52 18\r" b"12 18\x1bb3\r")
         t.keys("C-q")
-        lines = ["1e20000 3", "12 18", "12 18", "12 18", "152 18", "12 318"]
+        lines = ["1e20000 3", "12 1", "12 1", "12 18", "12 18", "12 18", "12 318"]
         expected = on_screen(transcript(lines, ["--exact"]))
         t.wait_for(lambda s: s.endswith("Enter numerator:") and t.prompts() == expected.count("Enter "), timeout=60)
         self.assertEqual(t.shown(), expected)
