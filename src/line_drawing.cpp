@@ -19,14 +19,15 @@ void move(std::string& out, std::size_t n, char final) {
     out += final;
 }
 
-// The screen erased from the cursor on. Not from the first column with a
-// single erase: a terminal may keep a screen erased whole, from its top left
-// corner, in its scrollback (tmux does), and the cursor may be there (a line
-// on the window's top row, or taller than the window). So from the second
-// column, then the row.
-void eraseDown(std::string& out, std::size_t column) {
-    out += column == 0 ? "\033[C\033[J\r\033[K" : "\033[J";
-}
+// The screen erased from the cursor on, the cursor staying. Never from a
+// row's first column: a terminal may take a row erased from there for one
+// that the row above does not wrap into (tmux does, and then rewraps them
+// apart when the window is resized), or keep a screen erased whole, from its
+// top left corner, in its scrollback (tmux does). So a blank is written in
+// the first column, and the rest erased from the second. After a row filled
+// to its last column, that blank takes the cursor on to the next row too,
+// whether the terminal keeps it waiting at the margin or not.
+void eraseDown(std::string& out, std::size_t column) { out += column == 0 ? " \033[J\b" : "\033[J"; }
 
 void put(std::string& out, wchar_t c) {
     char bytes[MB_LEN_MAX];
@@ -131,15 +132,11 @@ void LineDrawing::draw(std::wstring_view text, std::size_t cursor, const Termina
 
     bool clear = end_ > end;
     if (from != none && from < end) {
-        // Written to the end; the cursor after it, or on the next row after a
-        // row filled: a blank written there takes it past the margin
-        // whichever way the terminal keeps it there, then back to its start.
+        // Written to the end; the cursor after it, or after a row filled, at
+        // the start of the next row, where the blank of eraseDown() takes it.
         row_ = end / columns_;
         column_ = end % columns_;
-        if (column_ == 0) {
-            out += " \r";
-            clear = true;
-        }
+        clear = clear || column_ == 0;
     }
     if (clear) {
         moveTo(std::max(end, firstCell), out);

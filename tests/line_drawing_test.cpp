@@ -35,10 +35,18 @@ protected:
 // A terminal's screen: rows of cells, each holding what was written there (a
 // character and the characters of no width after it; a wide character's
 // second cell holds nothing), the rows scrolled off the top kept above them.
+// Each row knows whether it wraps into the next, as tmux keeps it for its
+// rewrapping when resized (and capture-pane -J): a row wraps when writing
+// went on past its end, and no more when it is erased to its end, or when the
+// next row is erased from its first column.
 class Screen {
 public:
     Screen(std::size_t columns, std::size_t rows, bool marginWait)
-        : columns_(columns), rows_(rows), marginWait_(marginWait), grid_(rows, Row(columns, L" ")) {}
+        : columns_(columns),
+          rows_(rows),
+          marginWait_(marginWait),
+          grid_(rows, Row(columns, L" ")),
+          wraps_(rows, false) {}
 
     // Plays what was written: text in UTF-8 and the sequences the drawing uses.
     void play(const std::string& bytes) {
@@ -73,6 +81,7 @@ public:
     std::size_t cursorColumn() const { return x_; }
     bool waiting() const { return wait_; }
     std::size_t top() const { return scrolled_.size(); }
+    bool wraps(std::size_t row) const { return wraps_[row]; }
 
 private:
     using Row = std::vector<std::wstring>;
@@ -89,6 +98,7 @@ private:
         if (lastY_ > 0) --lastY_;
         grid_.erase(grid_.begin());
         grid_.emplace_back(columns_, L" ");
+        wraps_.push_back(false);
     }
 
     void character(wchar_t c) {
@@ -102,6 +112,11 @@ private:
             wait_ = false;
             return;
         }
+        if (c == L'\b') {
+            ASSERT_FALSE(wait_) << "a backspace at the margin, where terminals differ";
+            if (x_ > 0) --x_;
+            return;
+        }
         ASSERT_GE(c, 0x20) << "a control character written";
         const int width = wcwidth(c);
         ASSERT_GE(width, 0) << std::hex << static_cast<unsigned long>(c);
@@ -113,6 +128,7 @@ private:
         const auto w = static_cast<std::size_t>(width);
         if (wait_ || x_ + w > columns_) {
             ASSERT_TRUE(wait_ || w == 2) << "written past the margin";
+            wraps_[cursorRow()] = true;
             x_ = 0;
             lineFeed();
             wait_ = false;
@@ -128,9 +144,17 @@ private:
             x_ = columns_ - 1;
             wait_ = true;
         } else {
+            wraps_[cursorRow()] = true;
             x_ = 0;
             lineFeed();
         }
+    }
+
+    // Erased to its end: the cursor's row wraps no more, nor the row above
+    // when erased from the first column.
+    void unwrap() {
+        wraps_[cursorRow()] = false;
+        if (x_ == 0 && cursorRow() > 0) wraps_[cursorRow() - 1] = false;
     }
 
     std::size_t sequence(const std::string& bytes, std::size_t i) {
@@ -158,12 +182,16 @@ private:
             case 'K':
                 for (std::size_t x = x_; x < columns_; ++x)
                     grid_[y_][x] = L" ";
+                unwrap();
                 break;
             case 'J':
                 for (std::size_t x = x_; x < columns_; ++x)
                     grid_[y_][x] = L" ";
                 for (std::size_t y = y_ + 1; y < rows_; ++y)
                     grid_[y] = Row(columns_, L" ");
+                unwrap();
+                for (std::size_t r = cursorRow() + 1; r < wraps_.size(); ++r)
+                    wraps_[r] = false;
                 break;
             default:
                 ADD_FAILURE() << "unknown sequence ending in " << final;
@@ -176,6 +204,7 @@ private:
     bool marginWait_;
     std::vector<Row> grid_;
     std::vector<Row> scrolled_;
+    std::vector<bool> wraps_;  // for every row, those scrolled off first
     std::size_t x_ = 0;
     std::size_t y_ = 0;
     bool wait_ = false;  // at the right margin, waiting for the next character
@@ -266,6 +295,12 @@ public:
         const std::size_t row = std::max(start_ + cursorCell / size_.columns, screen_.top());
         ASSERT_EQ(screen_.cursorRow(), row) << narrow(text) << " cursor " << cursor;
         ASSERT_EQ(screen_.cursorColumn(), cursorCell % size_.columns) << narrow(text) << " cursor " << cursor;
+        // Every row of the text wraps into the next, as if it was written at once.
+        Layout layout(size_.columns);
+        for (const wchar_t c : text)
+            layout.place(c);
+        for (std::size_t r = first; r + 1 < start_ + (layout.end() + size_.columns - 1) / size_.columns; ++r)
+            ASSERT_TRUE(screen_.wraps(r)) << "row " << r - start_ << " of \"" << narrow(text) << "\"";
         EXPECT_EQ(drawing_.cursorRow(), screen_.cursorRow() - start_);
         EXPECT_EQ(drawing_.cursorColumn(), screen_.cursorColumn());
         text_ = text;
@@ -289,6 +324,8 @@ public:
             << narrow(text_);
         ASSERT_EQ(screen_.cursorRow(), next);
         ASSERT_EQ(screen_.cursorColumn(), 1U);
+        // The text's last row, when in reach, does not wrap into the next text.
+        if (size_.marginWait && lastRow >= top) ASSERT_FALSE(screen_.wraps(lastRow)) << narrow(text_);
         start_ = next + 1;  // "+" and a line end below
         screen_.play("\r\n");
     }

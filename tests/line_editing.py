@@ -582,6 +582,93 @@ Enter numerator: """))
         self.finish()
 
 
+# Characters of no width (a combining accent, U+FE0F, U+200D, U+200B, Hangul
+# vowel and final jamo): what is typed, the keys pressed then, and the line
+# sent.
+# The terminal draws each on the character before it, and one Backspace or
+# Delete takes that character with them, as in readline.
+NO_WIDTH = [
+    ("12\u0301", [], "12\u0301"),
+    ("12\u0301", ["BSpace", "5"], "15"),
+    ("e\u03013", ["Left", "BSpace"], "3"),
+    ("5\u0301\u0302", ["Home", "Right", "7"], "5\u0301\u03027"),
+    ("\u2764\ufe0f7", ["Home", "DC"], "7"),
+    ("12\u200d", ["BSpace", "8"], "18"),
+    ("1\u200b2", ["Left", "BSpace"], "2"),
+    ("\u1100\u1161\u11a85", ["Left", "BSpace"], "5"),
+]
+
+
+def laid_out(text, width):
+    """The rows a text of one-column characters and Tabs takes at a width,
+    as the terminal puts them: a Tab to the next stop or the last column,
+    and nowhere from the last column or from a row just filled."""
+    rows = [""]
+    filled = False
+    for c in text:
+        if c == "\t":
+            column = len(rows[-1])
+            if not filled and column < width - 1:
+                rows[-1] += " " * (min((column // 8 + 1) * 8, width - 1) - column)
+            continue
+        if filled:
+            rows.append("")
+        rows[-1] += c
+        filled = len(rows[-1]) == width
+    return rows
+
+
+class Characters(OnTerminal):
+    def test_characters_of_no_width(self):
+        t = self.term
+        t.start()
+        for typed, keys, line in NO_WIDTH:
+            t.wait_for(lambda s: t.idle())
+            t.type(typed)
+            for key in keys:
+                t.keys(key) if len(key) > 1 else t.type(key)
+            t.keys("End")
+            t.type(" 7")  # a denominator: each line one fraction
+            t.wait_for(lambda s: s.endswith("Enter numerator: " + line + " 7") and t.idle())
+            t.keys("Enter")
+            t.wait_for(lambda s: s.endswith("Enter numerator:"))
+        expected = on_screen(transcript([line + " 7" for _, _, line in NO_WIDTH]))
+        t.wait_for(lambda s: t.prompts() == expected.count("Enter ") and t.idle())
+        self.assertEqual(t.shown(), expected)
+        t.keys("C-d")
+        self.assertEqual(t.status(), 0)
+
+    def test_a_tab_at_a_rows_end_resized(self):
+        """A Tab in the last columns of a row, at widths that are not a
+        multiple of 8: as wide as the terminal makes it, so that the line is
+        drawn again in place, rows and all, after the window is resized, and
+        nothing above it is erased."""
+        t = self.term
+        for n, (width, narrower) in enumerate([(90, 61), (100, 70), (132, 90)]):
+            with self.subTest(width=width):
+                if n:
+                    self.renew()
+                t = self.term
+                t.tmux("resize-window", "-x", str(width), "-y", "40")
+                t.start()
+                text = "1" * (width - 1 - len(PROMPTS[0])) + "\t2\t" + "3" * 20 + "\t4"
+                t.paste(text.encode())
+                for columns in [width, narrower, width]:
+                    t.tmux("resize-window", "-x", str(columns), "-y", "40")
+                    want = [row.rstrip() for row in laid_out(PROMPTS[0] + text, columns)]
+
+                    def rows():
+                        screen = [row.rstrip() for row in t.tmux("capture-pane", "-p").split("\n")]
+                        top = max(i for i, row in enumerate(screen) if row.startswith("Enter numerator:"))
+                        return screen[top - 1:top + len(want) + 1]
+                    t.wait_for(lambda s: rows() == ["", *want, ""] and t.idle())
+                    self.assertIn("Released under the MIT License\n\nEnter numerator: 1", t.screen())
+                t.keys("Enter")
+                t.wait_for(lambda s: s.endswith("Enter numerator:"))
+                t.keys("C-d")
+                self.assertEqual(t.status(), 0)
+
+
 # The terminal types and widths a long line is edited at, each with the row
 # of its first edit: over them, each edit of the table is made in each row.
 LONG_LINES = [("xterm-256color", 80, 0), ("vt100", 37, 1), ("screen-256color", 90, 2), ("linux", 61, 0),
