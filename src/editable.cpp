@@ -4,8 +4,10 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <clocale>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace kelmora {
@@ -21,12 +23,38 @@ bool knownTerminal(const char* term) {
     return true;
 }
 
+// The locale the environment names for the character encoding: LC_ALL,
+// LC_CTYPE or LANG, the first that is set and not empty.
+std::string_view localeNamed() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"})
+        if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return value;
+    return "";
+}
+
+// Whether a locale's name says UTF-8 (de_DE.UTF-8, fr_FR.utf8@euro).
+bool namesUtf8(std::string_view locale) {
+    const std::size_t dot = locale.find('.');
+    if (dot == std::string_view::npos) return false;
+    std::string codeset;
+    for (const char c : locale.substr(dot + 1, locale.find('@', dot) - dot - 1))
+        if (c != '-' && c != '_') codeset += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return codeset == "utf8";
+}
+
+bool inUtf8() { return std::string_view(nl_langinfo(CODESET)) == "UTF-8"; }
+
 // In UTF-8 the editor hands on every byte: each character as its bytes, and
 // each byte that begins no character as that byte alone. In another encoding
 // (the C locale's is ASCII) it could not show or keep the bytes above 127.
+// A UTF-8 locale that is named but not installed (LANG=fr_FR.UTF-8 on a
+// machine without it) still says the terminal's encoding: the editor then
+// takes its characters' classes and widths from C.UTF-8.
 bool utf8Locale() {
-    if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
-    if (std::string_view(nl_langinfo(CODESET)) == "UTF-8") return true;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        if (inUtf8()) return true;
+    } else if (namesUtf8(localeNamed()) && std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr && inUtf8()) {
+        return true;
+    }
     std::setlocale(LC_CTYPE, "C");
     return false;
 }

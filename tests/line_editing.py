@@ -638,6 +638,21 @@ class Characters(OnTerminal):
         t.keys("C-d")
         self.assertEqual(t.status(), 0)
 
+    def test_a_utf8_locale_that_is_not_installed(self):
+        """LANG names a UTF-8 locale this machine lacks: the editor edits
+        UTF-8 all the same (Delete takes the three bytes of a Unicode minus
+        at once)."""
+        t = self.term
+        t.start(env={"LC_ALL": "", "LANG": "xx_XX.UTF-8"})
+        t.wait_for(lambda s: t.editing())
+        t.type("\u22120.5 1")
+        t.keys("Home", "DC", "Enter")
+        t.answer(3)
+        t.wait_for(lambda s: s.endswith("Enter numerator:"))
+        self.assertEqual(t.shown(), on_screen(transcript(["0.5 1"])))
+        t.keys("C-d")
+        self.assertEqual(t.status(), 0)
+
     def test_a_tab_at_a_rows_end_resized(self):
         """A Tab in the last columns of a row, at widths that are not a
         multiple of 8: as wide as the terminal makes it, so that the line is
