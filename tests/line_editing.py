@@ -1380,15 +1380,15 @@ class Signals(OnTerminal):
         self.assertEqual(t.stty(), t.settings)
 
     def test_dumb_terminal_reads_its_own_lines(self):
-        """TERM=dumb in a UTF-8 locale: the terminal's own line discipline
-        reads the line (it collects and echoes it; a Left key is the bytes it
-        sends), not the editor."""
+        """TERM=dumb in a UTF-8 locale: not the editor, but the line read as
+        the terminal's own line discipline reads it (collected and echoed; a
+        Left key is the bytes it sends), out of its canonical mode."""
         t = self.term
         t.start(env={"TERM": "dumb", "LC_ALL": "C.UTF-8"})
         t.wait_for(lambda s: t.waiting() is not None)
         self.assertEqual(t.waiting(), "terminal")
         mode = t.settings_now()[3]
-        self.assertTrue(mode & termios.ICANON and mode & termios.ECHO)
+        self.assertFalse(mode & termios.ICANON or mode & termios.ECHO)
         t.type("1")
         t.keys("Left")
         t.type("2")
@@ -1398,6 +1398,55 @@ class Signals(OnTerminal):
         self.assertEqual(t.shown(), on_screen(transcript(["1\x1b[D2"]).replace("\x1b", "^[")))
         t.keys("C-d")
         self.assertEqual(t.status(), 0)
+        self.assertEqual(t.stty(), t.settings)
+
+
+class WithoutTheEditor(OnTerminal):
+    """Without the line editor (the C locale, TERM=dumb), a line is read as
+    the terminal's own line discipline reads it, with its keys, but of any
+    length: the kernel's line holds 4,095 bytes."""
+
+    def test_a_line_of_5000_digits_answered_whole(self):
+        for n, env in enumerate([{"LC_ALL": "C"}, {"TERM": "dumb"}]):
+            with self.subTest(env=env):
+                if n:
+                    self.renew()
+                t = self.term
+                t.start("--exact", env=env)
+                t.paste(("2" * 5000 + " 2\n").encode())
+                t.wait_for(lambda s: s.endswith("Enter numerator:") and t.prompts() == 3, timeout=60)
+                self.assertIn("\n  answer: " + "1" * 5000 + "\n", t.screen())
+                self.assertEqual(t.shown(), on_screen(transcript(["2" * 5000 + " 2"], ["--exact"])))
+                t.keys("C-d")
+                self.assertEqual(t.status(), 0)
+                self.assertEqual(t.stty(), t.settings)
+
+    def test_the_terminals_keys(self):
+        """Backspace (a character of two bytes at once), Ctrl-W (a word, as
+        the terminal takes one), Ctrl-U, Ctrl-V (the next key as it is) and
+        Ctrl-R (the line again): the screen shows the lines as read."""
+        t = self.term
+        t.start(env={"LC_ALL": "C"})
+        keys = [
+            (["123", "BSpace", "4 5\t6", "BSpace", "BSpace", "7 8", "C-w"], "124 57 "),
+            (["99 88", "C-u", "3 \u00bd", "BSpace", "4"], "3 4"),
+            (["1.5", "C-w", "25 4.", "C-w", "C-v", "C-a"], "1.25 \x01"),
+            (["5 1", "C-r", "0"], "5 10"),
+        ]
+        lines = []
+        for typed, line in keys:
+            t.wait_for(lambda s: t.waiting() == "terminal")
+            for key in typed:
+                t.keys(key) if key.startswith("C-") or key == "BSpace" else t.type(key)
+            t.keys("Enter")
+            lines.append(line)
+            expected = on_screen(transcript(lines).replace("\x01", "^A"))
+            t.wait_for(lambda s: t.prompts() == expected.count("Enter ") and s.endswith("Enter numerator:"))
+        screen = re.sub(" +\n", "\n", t.shown())  # blanks left where characters were erased
+        self.assertEqual(screen.replace("5 1^R\n", ""), expected)
+        t.keys("C-d")
+        self.assertEqual(t.status(), 0)
+        self.assertEqual(t.stty(), t.settings)
 
 
 if __name__ == "__main__":
