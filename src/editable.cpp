@@ -13,14 +13,36 @@
 namespace kelmora {
 namespace {
 
-// Whether terminfo knows the terminal type, asked quietly: libedit, started on
-// an unknown one, would say so on standard error and fall back on settings of
-// its own.
-bool knownTerminal(const char* term) {
+// A terminfo string without its padding ($<50>), which a terminal emulator
+// does not need.
+std::string withoutPadding(const char* text) {
+    std::string s = text;
+    for (std::size_t at = s.find("$<"); at != std::string::npos; at = s.find("$<", at)) {
+        const std::size_t close = s.find('>', at);
+        if (close == std::string::npos) break;
+        s.erase(at, close + 1 - at);
+    }
+    return s;
+}
+
+bool hasString(const char* name, std::string_view value) {
+    const char* s = tigetstr(name);
+    return s != nullptr && s != reinterpret_cast<const char*>(-1) && withoutPadding(s) == value;  // NOLINT
+}
+
+// Whether terminfo knows the terminal type (asked quietly: libedit, started
+// on an unknown one, would say so on standard error and fall back on settings
+// of its own), and describes it as the editor draws on it: with automatic
+// margins, and ECMA-48's moves of the cursor and erases (xterm and its likes,
+// screen, tmux, the Linux console, vt100, vt220, rxvt).
+bool drawableTerminal(const char* term) {
     int error = 0;
     if (setupterm(term, STDOUT_FILENO, &error) != 0) return false;  // 0 is OK, -1 ERR
+    const bool drawable = tigetflag("am") == 1 && hasString("cuu", "\033[%p1%dA") &&
+                          hasString("cud", "\033[%p1%dB") && hasString("cuf", "\033[%p1%dC") &&
+                          hasString("el", "\033[K") && hasString("ed", "\033[J");
     del_curterm(cur_term);
-    return true;
+    return drawable;
 }
 
 // The locale the environment names for the character encoding: LC_ALL,
@@ -64,7 +86,7 @@ bool utf8Locale() {
 bool editableConsole() {
     const char* term = std::getenv("TERM");
     return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1 && term != nullptr && *term != '\0' &&
-           std::string_view(term) != "dumb" && knownTerminal(term) && utf8Locale();
+           std::string_view(term) != "dumb" && drawableTerminal(term) && utf8Locale();
 }
 
 }  // namespace kelmora

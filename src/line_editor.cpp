@@ -159,18 +159,6 @@ struct Function {
     unsigned char (*function)(EditLine*, wint_t);
 };
 
-// A terminfo string without its padding ($<50>), which a terminal emulator
-// does not need.
-std::string withoutPadding(const char* text) {
-    std::string s = text != nullptr ? text : "";
-    for (std::size_t at = s.find("$<"); at != std::string::npos; at = s.find("$<", at)) {
-        const std::size_t close = s.find('>', at);
-        if (close == std::string::npos) break;
-        s.erase(at, close + 1 - at);
-    }
-    return s;
-}
-
 // The terminal opened anew, for reading without waiting in the read itself;
 // standard input where that cannot be. A key that stops the program (Ctrl-Z)
 // makes the terminal throw away what it holds: a read that began just before
@@ -220,8 +208,6 @@ LineEditor::LineEditor(OutBuf& out) : out_(out) {
     const char* flag = nullptr;  // "yes" or "no"
     if (el_get(editor_, EL_GETTC, "xn", &flag) == 0 && flag != nullptr)
         marginWait_ = std::string_view(flag) == "yes";
-    const char* clear = nullptr;
-    if (el_get(editor_, EL_GETTC, "cl", &clear) == 0) clear_ = withoutPadding(clear);
     // The settings libedit puts back after each line are its editing ones too:
     // between lines the terminal neither echoes what arrives nor collects it
     // into lines, and the editor shows it when it reads it.
@@ -339,11 +325,12 @@ unsigned char LineEditor::newerLine(EditLine* editor, wint_t) {
     return self.recalled_ == 0 ? CC_NORM : self.recall(self.recalled_ - 1);
 }
 
-// Ctrl-L: the screen cleared, and the prompt and the line drawn again at its
+// Ctrl-L: the screen cleared (the cursor to its top left corner, and all
+// erased, as xterm clears), and the prompt and the line drawn again at its
 // top when the editor next waits for a key.
 unsigned char LineEditor::clearScreen(EditLine* editor, wint_t) {
     LineEditor& self = of(editor);
-    self.send(self.clear_);
+    self.send("\033[H\033[2J");
     self.drawing_.restart();
     return CC_NORM;
 }

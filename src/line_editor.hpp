@@ -77,7 +77,6 @@ private:
     EditLine* editor_ = nullptr;
     HistoryW* history_ = nullptr;
     bool marginWait_ = true;  // the terminal's cursor waits at the margin after the last column
-    std::string clear_;       // the terminal's sequence that clears the screen
     LineDrawing drawing_;
     std::wstring text_;  // the prompt and the line, as drawn
     std::string drawn_;  // what draws it
