@@ -1174,6 +1174,13 @@ class Signals(OnTerminal):
         with open(f"/proc/{pid}/stat") as f:
             return int(f.read().rsplit(")", 1)[1].split()[1])
 
+    def ended(self, pid):
+        """Whether the process has ended (gone, or ended but not yet reaped)."""
+        try:
+            return self.state(pid) == "Z"
+        except (FileNotFoundError, ProcessLookupError):
+            return True
+
     def under_sh(self, script):
         """Runs the program under sh -c (no job control: one process group
         with the shell), after `script`, and waits until it edits "12"."""
@@ -1339,8 +1346,12 @@ class Signals(OnTerminal):
                 t.keys("C-z")
                 t.wait_for(lambda s: "Stopped" in s and s.endswith("$"))
                 t.command(f"kill -{name} %1{then}")
-                t.wait_for(lambda s: not os.path.exists(f"/proc/{program}"))
-                t.command("true")  # the shell has said what became of the job
+                t.wait_for(lambda s: self.ended(program))
+                # A program of its own, whose end bash sees: it then reaps
+                # the program too, which it may not have (bash 5.2 now and
+                # then leaves a killed job unreaped, cat too, until the next
+                # child ends).
+                t.command("/bin/true")
                 jobs = os.path.join(t.dir, "jobs")
                 t.command(f"jobs > {jobs}; stty -a > {settings}.after")
                 with open(jobs) as f:
