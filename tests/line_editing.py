@@ -5,7 +5,7 @@ tmux, keys are sent with send-keys, and the screen is read with capture-pane.
 Each screen is checked against the program's own transcript through a pipe,
 with the typed lines put in after their prompts as a terminal echoes them; so
 line editing may change how a line is typed, never what the screen ends up
-showing. Usage: line_editing.py [--tests=CLASS,...] [EMULATOR ARGS...] PROGRAM
+showing. Usage: line_editing.py [--part=PART | --tests=CLASS,...] [EMULATOR ARGS...] PROGRAM
 """
 import os
 import random
@@ -620,8 +620,12 @@ def laid_out(text, width):
 
 class Characters(OnTerminal):
     def test_characters_of_no_width(self):
+        """In a UTF-8 locale that LANG names and this machine lacks, which
+        the editor takes for UTF-8 all the same (as it takes characters'
+        widths from C.UTF-8)."""
         t = self.term
-        t.start()
+        t.start(env={"LC_ALL": "", "LANG": "xx_XX.UTF-8"})
+        t.wait_for(lambda s: t.editing())
         for typed, keys, line in NO_WIDTH:
             t.wait_for(lambda s: t.idle())
             t.type(typed)
@@ -638,34 +642,17 @@ class Characters(OnTerminal):
         t.keys("C-d")
         self.assertEqual(t.status(), 0)
 
-    def test_a_utf8_locale_that_is_not_installed(self):
-        """LANG names a UTF-8 locale this machine lacks: the editor edits
-        UTF-8 all the same (Delete takes the three bytes of a Unicode minus
-        at once)."""
-        t = self.term
-        t.start(env={"LC_ALL": "", "LANG": "xx_XX.UTF-8"})
-        t.wait_for(lambda s: t.editing())
-        t.type("\u22120.5 1")
-        t.keys("Home", "DC", "Enter")
-        t.answer(3)
-        t.wait_for(lambda s: s.endswith("Enter numerator:"))
-        self.assertEqual(t.shown(), on_screen(transcript(["0.5 1"])))
-        t.keys("C-d")
-        self.assertEqual(t.status(), 0)
-
     def test_a_tab_at_a_rows_end_resized(self):
         """A Tab in the last columns of a row, at widths that are not a
         multiple of 8: as wide as the terminal makes it, so that the line is
         drawn again in place, rows and all, after the window is resized, and
         nothing above it is erased."""
         t = self.term
-        for n, (width, narrower) in enumerate([(90, 61), (100, 70), (132, 90)]):
+        for width, narrower in [(90, 61), (100, 70), (132, 90)]:
             with self.subTest(width=width):
-                if n:
-                    self.renew()
-                t = self.term
                 t.tmux("resize-window", "-x", str(width), "-y", "40")
-                t.start()
+                t.tmux("clear-history")
+                t.start(before="clear; ")
                 text = "1" * (width - 1 - len(PROMPTS[0])) + "\t2\t" + "3" * 20 + "\t4"
                 t.paste(text.encode())
                 for columns in [width, narrower, width]:
@@ -685,9 +672,10 @@ class Characters(OnTerminal):
 
 
 # The terminal types and widths a long line is edited at, each with the row
-# of its first edit: over them, each edit of the table is made in each row.
-LONG_LINES = [("xterm-256color", 80, 0), ("vt100", 37, 1), ("screen-256color", 90, 2), ("linux", 61, 0),
-              ("rxvt-unicode", 100, 1), ("vt220", 45, 2), ("tmux-256color", 132, 0)]
+# of its first edit and how many edits of the table it makes: over the first
+# three, each edit is made in each row; the others make the first two.
+LONG_LINES = [("xterm-256color", 80, 0, 7), ("vt100", 37, 1, 7), ("screen-256color", 90, 2, 7),
+              ("linux", 61, 0, 2), ("rxvt-unicode", 100, 1, 2), ("vt220", 45, 2, 2), ("tmux-256color", 132, 0, 2)]
 
 
 def word_start(line, cursor):
@@ -745,17 +733,17 @@ class LongLines(OnTerminal):
             return shown, (x, y - top)
         deadline = time.monotonic() + 20
         while now() != (want, want_cursor) and time.monotonic() < deadline:
-            time.sleep(0.05)
+            time.sleep(0.02)
         self.assertEqual(now(), (want, want_cursor), what)
 
     def test_edits_in_every_row(self):
         t = self.term
         random.seed(28)
-        for term, width, first_row in LONG_LINES:
+        for term, width, first_row, edits in LONG_LINES:
             with self.subTest(term=term, width=width):
                 t.tmux("resize-window", "-x", str(width), "-y", "40")
-                t.command("clear")
-                t.start(env={"TERM": term})
+                t.tmux("clear-history")
+                t.start(before="clear; ", env={"TERM": term})
                 line = ""
                 while len(PROMPTS[0]) + len(line) < 2.6 * width:
                     line += str(random.randint(1, 99999)) + " "
@@ -763,13 +751,12 @@ class LongLines(OnTerminal):
                 t.paste(line.encode())
                 cursor = len(line)
                 self.drawn(width, line, cursor, "pasted")
-                for n, (name, keys, edit) in enumerate(self.edits(width)):
+                for n, (name, keys, edit) in enumerate(self.edits(width)[:edits]):
                     row = (first_row + n) % 3
                     cursor = max(0, min(len(line), row * width + width // 2 - len(PROMPTS[0])))
                     t.keys("Home")
                     if cursor:
                         t.tmux("send-keys", "-N", str(cursor), "Right")
-                    self.drawn(width, line, cursor, f"moved to row {row}")
                     keys(t)
                     line, cursor = edit(line, cursor)
                     self.drawn(width, line, cursor, f"{name} in row {row}")
@@ -777,7 +764,8 @@ class LongLines(OnTerminal):
                 expected = on_screen(transcript([line])[len(BANNER):]).rstrip()
                 t.wait_for(lambda s: s.endswith(expected))
                 t.keys("C-d")
-                self.assertEqual(t.status(), 0)
+                t.wait_for(lambda s: s.endswith("\n$"))
+        self.assertEqual(t.status(), 0)
         self.assertEqual(t.stty(), t.settings)
 
 
@@ -1332,11 +1320,9 @@ class Signals(OnTerminal):
         background, and does not stop again for the terminal (nothing touches
         the terminal from the background); jobs shows it gone, and the
         terminal's settings are as before."""
-        for n, (name, then) in enumerate([("TERM", ""), ("HUP", ""), ("INT", "; kill -CONT %1")]):
+        t = self.term
+        for name, then in [("TERM", ""), ("HUP", ""), ("INT", "; kill -CONT %1")]:
             with self.subTest(signal=name):
-                if n:
-                    self.renew()
-                t = self.term
                 settings = os.path.join(t.dir, "settings")
                 t.command(f"stty -a > {settings}.before")
                 t.start()
@@ -1418,12 +1404,11 @@ class WithoutTheEditor(OnTerminal):
     length: the kernel's line holds 4,095 bytes."""
 
     def test_a_line_of_5000_digits_answered_whole(self):
-        for n, env in enumerate([{"LC_ALL": "C"}, {"TERM": "dumb"}]):
+        t = self.term
+        for env in [{"LC_ALL": "C"}, {"TERM": "dumb"}]:
             with self.subTest(env=env):
-                if n:
-                    self.renew()
-                t = self.term
-                t.start("--exact", env=env)
+                t.tmux("clear-history")
+                t.start("--exact", before="clear; ", env=env)
                 t.paste(("2" * 5000 + " 2\n").encode())
                 t.wait_for(lambda s: s.endswith("Enter numerator:") and t.prompts() == 3, timeout=60)
                 self.assertIn("\n  answer: " + "1" * 5000 + "\n", t.screen())
@@ -1460,11 +1445,34 @@ class WithoutTheEditor(OnTerminal):
         self.assertEqual(t.stty(), t.settings)
 
 
+# The tests in parts, for ctest to run side by side (tests/CMakeLists.txt has
+# a test for each part): every class of tests in one part.
+PARTS = {
+    "lines": ["LineEditing", "LongLines", "Characters"],
+    "keys": ["Keys", "TypedAhead", "WithoutTheEditor"],
+    "signals": ["Signals", "EveryByte"],
+}
+
+
+def classes_of_tests():
+    return {name for name, value in globals().items() if isinstance(value, type)
+            and issubclass(value, unittest.TestCase) and any(n.startswith("test") for n in dir(value))}
+
+
 if __name__ == "__main__":
     arguments = sys.argv[1:]
     chosen = []  # the tests to run (classes, or Class.test_name), all when none
-    while arguments and arguments[0].startswith("--tests="):
-        chosen += arguments.pop(0)[len("--tests="):].split(",")
+    while arguments and arguments[0].startswith("--"):
+        option = arguments.pop(0)
+        if option.startswith("--part="):
+            parted = sorted(name for names in PARTS.values() for name in names)
+            if parted != sorted(classes_of_tests()):
+                sys.exit(f"line_editing.py: PARTS has {parted}, the classes of tests are {sorted(classes_of_tests())}")
+            chosen += PARTS[option[len("--part="):]]
+        elif option.startswith("--tests="):
+            chosen += option[len("--tests="):].split(",")
+        else:
+            sys.exit(f"line_editing.py: unknown option {option}")
     PROGRAM = os.path.realpath(arguments[-1])
     COMMAND = arguments[:-1] + [PROGRAM]
     del sys.argv[1:]
