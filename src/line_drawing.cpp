@@ -64,8 +64,15 @@ bool drawnBefore(std::wstring_view text, std::size_t i) {
 
 }  // namespace
 
+// Where text[i] is, of the text laid out last.
+Placement LineDrawing::placed(std::wstring_view text, std::size_t i) const {
+    Layout layout(columns_, i > 0 ? ends_[i - 1] : 0);
+    return layout.place(text[i]);
+}
+
 void LineDrawing::restart() {
     shown_.clear();
+    ends_.clear();
     end_ = 0;
     row_ = 0;
     column_ = 0;
@@ -114,20 +121,23 @@ void LineDrawing::draw(std::wstring_view text, std::size_t cursor, const Termina
     while (same > 0 && (drawnBefore(text, same) || drawnBefore(shown_, same)))
         --same;
 
-    Layout layout(columns_);
+    // The characters before `same` are where they were: laid out from there.
+    Layout layout(columns_, same > 0 ? ends_[same - 1] : 0);
+    ends_.resize(text.size());
     std::size_t cursorCell = none;
     std::size_t from = none;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = same; i < text.size(); ++i) {
         const Placement p = layout.place(text[i]);
         if (i == cursor) cursorCell = p.cell;
-        if (i < same) continue;
         if (i == same) {
             from = std::max(p.start, firstCell);
             moveTo(from, out);
         }
         write(out, text[i], p, from);
+        ends_[i] = layout.end();
     }
     const std::size_t end = layout.end();
+    if (cursor < same) cursorCell = placed(text, cursor).cell;
     if (cursorCell == none) cursorCell = end;
 
     bool clear = end_ > end;
@@ -160,16 +170,10 @@ void LineDrawing::finish(std::string& out) {
         // is written again, so that the cursor waits at the margin as after
         // the line typed at the terminal, and a line end takes it to the next
         // row with nothing wrapped into it.
-        Layout layout(columns_);
-        std::size_t last = 0;
-        Placement lastPlace;
-        for (std::size_t i = 0; i < shown_.size(); ++i) {
-            const Placement p = layout.place(shown_[i]);
-            if (p.cells > 0) {
-                last = i;
-                lastPlace = p;
-            }
-        }
+        std::size_t last = shown_.size() - 1;
+        while (last > 0 && placed(shown_, last).cells == 0)
+            --last;
+        const Placement lastPlace = placed(shown_, last);
         const std::size_t from = std::max(lastPlace.cell, end_ - 1);
         moveTo(from, out);
         out += "\033[K";

@@ -13,6 +13,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "line_layout.hpp"
 
 namespace kelmora {
 
@@ -63,11 +66,13 @@ public:
 
 private:
     void moveTo(std::size_t cell, std::string& out);
+    Placement placed(std::wstring_view text, std::size_t i) const;
 
-    std::wstring shown_;       // the text the rows hold
-    std::size_t columns_ = 1;  // the width it was laid out for
-    std::size_t end_ = 0;      // the cell after its last
-    std::size_t row_ = 0;      // the cursor
+    std::wstring shown_;             // the text the rows hold
+    std::vector<std::size_t> ends_;  // for each of its characters, the cell after it
+    std::size_t columns_ = 1;        // the width it was laid out for
+    std::size_t end_ = 0;            // the cell after its last
+    std::size_t row_ = 0;            // the cursor
     std::size_t column_ = 0;
     std::size_t hidden_ = 0;  // rows of it scrolled above the window, out of reach
     bool marginWait_ = true;

@@ -45,13 +45,14 @@ struct Placement {
 // columns.
 class Layout {
 public:
-    explicit Layout(std::size_t width) : width_(width > 0 ? width : 1) {}
+    // From the first cell, or from the cell after one laid out before.
+    explicit Layout(std::size_t width, std::size_t from = 0) : width_(width > 0 ? width : 1), end_(from) {}
     Placement place(wchar_t c);
     std::size_t end() const { return end_; }  // the cell after the last one taken
 
 private:
     std::size_t width_;
-    std::size_t end_ = 0;
+    std::size_t end_;
 };
 
 }  // namespace kelmora

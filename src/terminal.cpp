@@ -212,18 +212,20 @@ void noteOwn() {
     ownKnown = tcgetattr(STDIN_FILENO, &own) == 0 ? 1 : 0;
 }
 
+// (Looked at before each read of a key: cleared with the signals kept out
+// only when set.)
 bool takeContinued() {
+    if (continued == 0) return false;
     const Blocked blocked(handled());
-    const bool was = continued != 0;
     continued = 0;
-    return was;
+    return true;
 }
 
 bool takeResized() {
+    if (resized == 0) return false;
     const Blocked blocked(handled());
-    const bool was = resized != 0;
     resized = 0;
-    return was;
+    return true;
 }
 
 void noteLineEnd(int rowsBelow, int column) {
