@@ -108,10 +108,9 @@ void LineDrawing::moveTo(std::size_t cell, std::string& out) {
 
 void LineDrawing::draw(std::wstring_view text, std::size_t cursor, const TerminalSize& size,
                        std::string& out) {
-    const std::size_t columns = std::max<std::size_t>(size.columns, 1);
-    if (columns != columns_) {
+    if (const std::size_t width = std::max<std::size_t>(size.columns, 1); width != columns_) {
         restart();
-        columns_ = columns;
+        columns_ = width;
     }
     marginWait_ = size.marginWait;
     // Rows scrolled above the window are out of reach of the cursor.
@@ -156,8 +155,8 @@ void LineDrawing::draw(std::wstring_view text, std::size_t cursor, const Termina
     end_ = end;
     if (const std::size_t rows = end / columns_ + 1; rows > size.rows)
         hidden_ = std::max(hidden_, rows - size.rows);
-    const std::size_t cursorRow = std::max(cursorCell / columns_, hidden_);
-    moveTo(cursorRow * columns_ + cursorCell % columns_, out);
+    const std::size_t row = std::max(cursorCell / columns_, hidden_);
+    moveTo(row * columns_ + cursorCell % columns_, out);
 }
 
 void LineDrawing::finish(std::string& out) {

@@ -1,8 +1,10 @@
 #include "line_layout.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <cwctype>
+#include <string>
 
 namespace kelmora {
 namespace {
@@ -18,7 +20,7 @@ wchar_t hexDigit(unsigned n) { return static_cast<wchar_t>(n < 10 ? L'0' + n : L
 bool isZeroWidth(wchar_t c) { return printable(c) && wcwidth(c) == 0; }
 
 std::size_t formOf(wchar_t c, wchar_t (&form)[longestForm]) {
-    const auto code = static_cast<unsigned long>(c);
+    const std::uint32_t code = std::char_traits<wchar_t>::to_int_type(c);
     if (c == escapeBase || code < 0x20 || code == 0x7F) {  // ^@ for a NUL, ^A, ^?
         form[0] = L'^';
         form[1] = static_cast<wchar_t>((code & 0xFF) ^ 0x40);

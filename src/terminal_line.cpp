@@ -6,6 +6,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstddef>
+#include <numeric>
 #include <string_view>
 
 #include "terminal.hpp"
@@ -23,6 +25,16 @@ int openEcho() {
     char name[256];
     if (ttyname_r(STDIN_FILENO, name, sizeof name) != 0) return -1;
     return open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+// The terminal's column after the byte b, echoed (a control character as
+// ^X, when `controls` says so) from `column`: a Tab to the next tab stop, the
+// bytes after the first of a UTF-8 character (when `utf8` says the terminal
+// reads that) none.
+std::size_t after(std::size_t column, unsigned char b, bool utf8, bool controls) {
+    if (b == '\t') return (column / tabStop + 1) * tabStop;
+    if (isControlByte(b)) return column + (controls ? 2 : 0);
+    return column + (utf8 && (b & 0xC0) == 0x80 ? 0 : 1);
 }
 
 bool waiting(int fd) {
@@ -80,23 +92,13 @@ bool TerminalLine::key(unsigned char byte, cc_t which) const {
     return c != _POSIX_VDISABLE && byte == c;
 }
 
-// The column the echo of line_[0, end) ends in, from the line's start: a Tab
-// to the next tab stop, a control character echoed as ^X two columns, the
-// bytes after the first of a UTF-8 character none.
+// The column the echo of line_[0, end) ends in.
 std::size_t TerminalLine::columnsOf(std::size_t end) const {
     const bool utf8 = (settings_.c_iflag & IUTF8) != 0;
-    std::size_t column = column_;
-    for (std::size_t i = 0; i < end; ++i) {
-        const auto b = static_cast<unsigned char>(line_[i]);
-        if (b == '\t') {
-            column = (column / tabStop + 1) * tabStop;
-        } else if (isControlByte(b)) {
-            column += on(ECHOCTL) ? 2U : 0U;
-        } else if (!utf8 || (b & 0xC0) != 0x80) {
-            ++column;
-        }
-    }
-    return column;
+    return std::accumulate(line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>(end), column_,
+                           [&](std::size_t column, char c) {
+                               return after(column, static_cast<unsigned char>(c), utf8, on(ECHOCTL));
+                           });
 }
 
 void TerminalLine::echo(std::string_view text) { echoed_ += text; }
@@ -273,8 +275,9 @@ TerminalLine::int_type TerminalLine::underflow() {
     // starts where it ends.
     std::string prompt;
     out_.takeLine(prompt);
-    for (const char c : prompt)
-        column_ = c == '\t' ? (column_ / tabStop + 1) * tabStop : column_ + ((c & 0xC0) != 0x80 ? 1 : 0);
+    column_ = std::accumulate(prompt.begin(), prompt.end(), column_, [](std::size_t column, char c) {
+        return after(column, static_cast<unsigned char>(c), true, false);
+    });
     out_.sputn(prompt.data(), static_cast<std::streamsize>(prompt.size()));
     if (out_.pubsync() != 0) return traits_type::eof();
     given_.clear();
