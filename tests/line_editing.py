@@ -584,9 +584,8 @@ Enter numerator: """))
 
 # Characters of no width (a combining accent, U+FE0F, U+200D, U+200B, Hangul
 # vowel and final jamo): what is typed, the keys pressed then, and the line
-# sent.
-# The terminal draws each on the character before it, and one Backspace or
-# Delete takes that character with them, as in readline.
+# sent. The terminal draws each on the character before it, and one Backspace
+# or Delete takes that character with them, as in readline.
 NO_WIDTH = [
     ("12\u0301", [], "12\u0301"),
     ("12\u0301", ["BSpace", "5"], "15"),
@@ -707,7 +706,8 @@ class LongLines(OnTerminal):
              lambda line, c: (line[:c - 1] + line[c:], c - 1) if c else (line, c)),
             ("a paste", lambda t: t.paste(paste.encode()),
              lambda line, c: (line[:c] + paste + line[c:], c + len(paste))),
-            ("Ctrl-W", lambda t: t.keys("C-w"), lambda line, c: (line[:word_start(line, c)] + line[c:], word_start(line, c))),
+            ("Ctrl-W", lambda t: t.keys("C-w"),
+             lambda line, c: (line[:word_start(line, c)] + line[c:], word_start(line, c))),
             ("Ctrl-U", lambda t: t.keys("C-u"), lambda line, c: (line[c:], 0)),
             ("Ctrl-K", lambda t: t.keys("C-k"), lambda line, c: (line[:c], c)),
         ]
