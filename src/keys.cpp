@@ -26,7 +26,6 @@ constexpr std::size_t longest = 256;
 // off. An escape breaks it off too, and begins the next key: the string's
 // end, ESC \ (a key of no meaning), or the key typed after Alt-] or Alt-P.
 constexpr wchar_t bell = 0x07;
-constexpr wchar_t stringEnd = L'\\';  // after an escape
 
 bool isStringIntroducer(wchar_t c) { return c == L']' || c == L'P' || c == L'_'; }
 
@@ -208,6 +207,8 @@ Meaning afterO(std::wstring_view body, bool alt) {
     }
 }
 
+bool isText(wchar_t c) { return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c <= 0x9F); }
+
 // ESC and a character: that key with Alt (or Meta) held.
 Meaning withAlt(wchar_t c) {
     switch (c) {
@@ -270,12 +271,14 @@ Progress progress(std::wstring_view sequence) {
         case escape:
             return progress(sequence.substr(1));
         default:
-            // An escape before a key that it makes no Alt key of the
-            // editor's (Enter, Tab, a digit, a letter without a job) was the
-            // Escape key, which does nothing: that key is read again as
-            // itself, however soon it came. ESC \ ends a terminal's string.
-            if (sequence[1] == stringEnd) return Progress::complete;
-            return withAlt(sequence[1]).edit == Edit::none ? Progress::broken : Progress::complete;
+            // An escape before a character that is text (a letter, a digit,
+            // a point, a blank) makes it an Alt key, whole, which does
+            // nothing unless it has a job (Alt-b, Alt-f, Alt-d). Before a
+            // control character (Enter, Tab) it was the Escape key, which does
+            // nothing: that key is read again as itself, however soon it
+            // came. ESC \ ends a terminal's string.
+            if (isText(sequence[1]) || withAlt(sequence[1]).edit != Edit::none) return Progress::complete;
+            return Progress::broken;
     }
 }
 

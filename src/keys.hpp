@@ -12,7 +12,7 @@ constexpr wchar_t escape = 0x1B;
 
 // What a key does in the line.
 enum class Edit {
-    none,  // nothing: a key with no editing job (PageUp, Insert, F1-F12, unknown)
+    none,  // nothing: a key with no editing job (PageUp, Insert, F1-F12, Alt-e, unknown)
     left,
     right,
     up,  // the line entered before
@@ -38,10 +38,12 @@ struct Meaning {
 // Whether `sequence` (an escape and the characters read after it) is a whole
 // key yet: `more` to wait for, `complete`, or `broken`, when its last
 // character cannot continue it (that character is then read again as the
-// start of the next key, and the rest is a key with no meaning). A character
-// after an escape that begins no sequence and makes no Alt key with a job
-// (Alt-b, Alt-f, Alt-d, Alt-Backspace) breaks it off: the escape was the
-// Escape key, and the character is itself, however soon it came after it.
+// start of the next key, and the rest is a key with no meaning). An escape
+// and a character that is text (a letter, a digit, a point) is that key with
+// Alt, whole, which does nothing unless it has a job (Alt-b, Alt-f, Alt-d),
+// as in readline. A control character after an escape that makes no Alt key
+// with a job (Alt-Backspace has one) breaks it off: the escape was the Escape
+// key, and the character (Enter, Tab) is itself, however soon it came.
 enum class Progress { more, complete, broken };
 Progress progress(std::wstring_view sequence);
 

@@ -9,15 +9,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <cwchar>
-#include <cwctype>
-#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "keys.hpp"
+#include "line_layout.hpp"
+#include "terminal.hpp"
 
 namespace kelmora {
 namespace {
@@ -45,13 +44,13 @@ struct Binding {
     const wchar_t* action;
 };
 constexpr Binding bindings[] = {
-    {keys::Edit::left, L"\033a", L"ed-prev-char"},
-    {keys::Edit::right, L"\033b", L"ed-next-char"},
+    {keys::Edit::left, L"\033a", L"kelmora-prev-char"},
+    {keys::Edit::right, L"\033b", L"kelmora-next-char"},
     {keys::Edit::up, L"\033c", L"kelmora-older-line"},
     {keys::Edit::down, L"\033d", L"kelmora-newer-line"},
     {keys::Edit::home, L"\033e", L"ed-move-to-beg"},
     {keys::Edit::end, L"\033f", L"ed-move-to-end"},
-    {keys::Edit::deleteNext, L"\033g", L"ed-delete-next-char"},
+    {keys::Edit::deleteNext, L"\033g", L"kelmora-delete-next-char"},
     {keys::Edit::wordLeft, L"\033h", L"ed-prev-word"},
     {keys::Edit::wordRight, L"\033i", L"em-next-word"},
     {keys::Edit::deleteWordBefore, L"\033j", L"ed-delete-prev-word"},
@@ -60,7 +59,7 @@ constexpr Binding bindings[] = {
 constexpr const wchar_t* literalKey = L"\033l";  // the next pasted control character, as text
 constexpr const wchar_t* runKey = L"\033m";      // text that arrived together, inserted at once
 
-// The most text inserted at once: libedit draws the line again after each
+// The most text inserted at once: libedit works on the line after each
 // insertion, so a long line pasted a character at a time would cost time
 // that grows with the square of its length.
 constexpr std::size_t longestRun = 4096;
@@ -77,229 +76,87 @@ struct Key {
     const wchar_t* action;
 };
 constexpr Key controlKeys[] = {
-    {L"^U", L"vi-kill-line-prev"},  {L"^W", L"ed-delete-prev-word"}, {L"^I", L"ed-insert"},
-    {L"^P", L"kelmora-older-line"}, {L"^N", L"kelmora-newer-line"},  {L"^X", L"ed-ignore"},
-    {L"^@", L"ed-ignore"},          {L"^R", L"ed-ignore"},
+    {L"^U", L"vi-kill-line-prev"},
+    {L"^W", L"ed-delete-prev-word"},
+    {L"^I", L"ed-insert"},
+    {L"^P", L"kelmora-older-line"},
+    {L"^N", L"kelmora-newer-line"},
+    {L"^X", L"ed-ignore"},
+    {L"^@", L"ed-ignore"},
+    {L"^R", L"ed-ignore"},
+    {L"^B", L"kelmora-prev-char"},
+    {L"^F", L"kelmora-next-char"},
+    {L"^H", L"kelmora-delete-prev-char"},
+    {L"^?", L"kelmora-delete-prev-char"},
+    {L"^L", L"kelmora-clear-screen"},
 };
-
-// A byte that begins no character in the terminal's encoding (a Latin-1 é, a
-// lone 0xFF) goes through the editor as a code point no character decodes
-// to, a lone low surrogate, and comes out of it as the byte again; so does a
-// NUL, which libedit cannot hold as itself.
-constexpr wchar_t escapeBase = 0xDC00;
-wchar_t escaped(unsigned char byte) { return static_cast<wchar_t>(escapeBase + byte); }
-bool isEscaped(wchar_t c) { return c == escapeBase || (c >= escapeBase + 0x80 && c <= escapeBase + 0xFF); }
 
 bool isControl(wchar_t c) { return c < 0x20 || c == 0x7F; }
 
-// The columns a character takes as libedit draws it: a control character,
-// C1 ones included, as ^X; one it cannot print as \U+XXXX.
-int visualWidth(wchar_t c) {
-    if (c < 0x100 && std::iswcntrl(static_cast<wint_t>(c)) != 0) return 2;
-    if (std::iswprint(static_cast<wint_t>(c)) != 0) return std::max(wcwidth(c), 0);
-    return c > 0xFFFF ? 8 : 7;
+// A character and the characters of no width after it (a combining accent,
+// U+200D, U+FE0F, a Hangul vowel), which the terminal draws on it, are one to
+// the cursor, Backspace and Delete, as to readline's: where the one before
+// the cursor begins, and where the one after it ends.
+std::size_t before(const LineInfoW* line) {
+    const wchar_t* p = line->cursor;
+    if (p == line->buffer) return 0;
+    --p;
+    while (p > line->buffer && isZeroWidth(*p))
+        --p;
+    return static_cast<std::size_t>(line->cursor - p);
 }
 
-// The screen cleared from the start of the cursor's row to its end, the
-// cursor left at that start. Not with the cursor in the first column: a
-// terminal may keep a screen that is cleared whole, from its top left corner,
-// in its scrollback (tmux does), and the cursor is there whenever the prompt
-// is on the top row, or above it, in a line taller than the window. So the
-// rest of the screen is cleared from the second column, then the row whole.
-void clearDown() { std::fputs("\r\033[C\033[J\r\033[K", stdout); }
+std::size_t after(const LineInfoW* line) {
+    const wchar_t* p = line->cursor;
+    if (p == line->lastchar) return 0;
+    ++p;
+    while (p < line->lastchar && isZeroWidth(*p))
+        ++p;
+    return static_cast<std::size_t>(p - line->cursor);
+}
 
-// Ctrl-D: on an empty line the end of the input, silently, as a terminal's
-// own end-of-file key; elsewhere it deletes the character under the cursor.
-unsigned char endOrDelete(EditLine* editor, wint_t) {
-    const LineInfoW* line = el_wline(editor);
-    if (line->buffer == line->lastchar) return CC_EOF;
-    if (line->cursor == line->lastchar) return CC_ERROR;
-    el_cursor(editor, 1);
-    el_wdeletestr(editor, 1);
+unsigned char previousCharacter(EditLine* editor, wint_t) {
+    const std::size_t n = before(el_wline(editor));
+    if (n == 0) return CC_ERROR;
+    el_cursor(editor, -static_cast<int>(n));
+    return CC_CURSOR;
+}
+
+unsigned char nextCharacter(EditLine* editor, wint_t) {
+    const std::size_t n = after(el_wline(editor));
+    if (n == 0) return CC_ERROR;
+    el_cursor(editor, static_cast<int>(n));
+    return CC_CURSOR;
+}
+
+unsigned char deletePrevious(EditLine* editor, wint_t) {
+    const std::size_t n = before(el_wline(editor));
+    if (n == 0) return CC_ERROR;
+    el_wdeletestr(editor, static_cast<int>(n));
     return CC_REFRESH;
 }
 
-// Signals, from the editor's start to its end. The editor holds the terminal
-// in settings of its own; a signal that ends or stops the program gives the
-// terminal its settings back first and then takes its usual course, on this
-// process alone. A continued program takes the editor's settings back (a
-// shell may have put its own in place, or SIGSTOP stopped it without a word)
-// and draws the line again; a resized window has the line drawn again at the
-// new width.
-termios original;  // the terminal's settings as the program found them
-termios editing;   // the editor's
-volatile std::sig_atomic_t editingKnown = 0;
-volatile std::sig_atomic_t continued = 0;
-volatile std::sig_atomic_t resized = 0;
-volatile std::sig_atomic_t keysFd = -1;  // the terminal the keys are read from
-// Where the end of the line drawn is from the cursor, while the editor waits
-// for a key: the rows below the cursor's, and its column (-1: the cursor is there).
-volatile std::sig_atomic_t endRowsBelow = 0;
-volatile std::sig_atomic_t endColumn = -1;
-
-void restoreTerminal() { tcsetattr(STDIN_FILENO, TCSANOW, &original); }
-
-// After a key that interrupts or stops the program (Ctrl-C, Ctrl-\, Ctrl-Z),
-// or the signal it sends: what came after it is thrown away, as the terminal
-// threw away what came before it. Such a key in a paste acts when it
-// arrives, before the program reads anything; the rest of the paste, which
-// the terminal may send in parts, is thrown away as it comes, until nothing
-// has come for a moment, so that it is no command for a shell.
-constexpr int quietMs = 150;
-constexpr long longestDrainMs = 2000;
-
-long msSince(const timespec& start) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
+unsigned char deleteNext(EditLine* editor, wint_t) {
+    const std::size_t n = after(el_wline(editor));
+    if (n == 0) return CC_ERROR;
+    el_cursor(editor, static_cast<int>(n));
+    el_wdeletestr(editor, static_cast<int>(n));
+    return CC_REFRESH;
 }
 
-void dropTypedAhead(int signo) {
-    if (signo != SIGINT && signo != SIGQUIT && signo != SIGTSTP) return;
-    tcflush(STDIN_FILENO, TCIFLUSH);
-    if (keysFd < 0) return;
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    pollfd keys{static_cast<int>(keysFd), POLLIN, 0};
-    while (msSince(start) < longestDrainMs) {
-        const int n = poll(&keys, 1, quietMs);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0 || (keys.revents & POLLIN) == 0) return;  // quiet, or the terminal gone
-        tcflush(STDIN_FILENO, TCIFLUSH);
-    }
+// Ctrl-D: on an empty line the end of the input, silently, as a terminal's
+// own end-of-file key; elsewhere it deletes the character under the cursor.
+unsigned char endOrDelete(EditLine* editor, wint_t c) {
+    const LineInfoW* line = el_wline(editor);
+    if (line->buffer == line->lastchar) return CC_EOF;
+    return deleteNext(editor, c);
 }
 
-// A control sequence ESC [ n `final`, for n > 0, put at text[size]: a signal
-// handler's own formatting, with no library call that may allocate.
-std::size_t putMove(char* text, std::size_t size, int n, char final) {
-    if (n <= 0) return size;
-    char digits[8];
-    std::size_t count = 0;
-    for (; n > 0 && count < sizeof digits; n /= 10)
-        digits[count++] = static_cast<char>('0' + n % 10);
-    text[size++] = '\033';
-    text[size++] = '[';
-    while (count > 0)
-        text[size++] = digits[--count];
-    text[size++] = final;
-    return size;
-}
-
-// The cursor moved to the end of the line, so that what a shell writes next
-// (its prompt, "Stopped", "Terminated") comes after the line, not over it.
-void toLineEnd() {
-    const int column = endColumn;
-    if (column < 0) return;
-    char text[32];
-    std::size_t size = putMove(text, 0, endRowsBelow, 'B');  // down
-    text[size++] = '\r';
-    size = putMove(text, size, column, 'C');  // right
-    [[maybe_unused]] const ssize_t ignored = ::write(STDOUT_FILENO, text, size);
-}
-
-void setAction(int signo, void (*handler)(int));
-
-void onEnd(int signo) {
-    const int saved = errno;
-    dropTypedAhead(signo);
-    toLineEnd();
-    restoreTerminal();
-    setAction(signo, SIG_DFL);
-    // To this process alone; blocked until this handler returns, then it ends
-    // the program.
-    kill(getpid(), signo);
-    errno = saved;
-}
-
-void onStop(int signo) {
-    const int saved = errno;
-    termios before;
-    const bool known = tcgetattr(STDIN_FILENO, &before) == 0;
-    dropTypedAhead(signo);
-    toLineEnd();
-    restoreTerminal();
-    setAction(signo, SIG_DFL);
-    sigset_t pending;
-    sigemptyset(&pending);
-    sigaddset(&pending, signo);
-    kill(getpid(), signo);
-    sigprocmask(SIG_UNBLOCK, &pending, nullptr);  // the program stops here, until it is continued
-    sigprocmask(SIG_BLOCK, &pending, nullptr);
-    setAction(signo, &onStop);
-    if (known) tcsetattr(STDIN_FILENO, TCSANOW, &before);
-    continued = 1;
-    errno = saved;
-}
-
-// In the foreground again, and the terminal echoing and collecting lines
-// again: someone else (a shell) had it while the program was stopped.
-void onContinue(int) {
-    const int saved = errno;
-    termios now;
-    if (editingKnown != 0 && tcgetpgrp(STDIN_FILENO) == getpgrp() && tcgetattr(STDIN_FILENO, &now) == 0 &&
-        (now.c_lflag & static_cast<tcflag_t>(ICANON | ECHO)) != 0) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &editing);
-        continued = 1;
-    }
-    errno = saved;
-}
-
-void onResize(int) { resized = 1; }
-
-struct Handled {
-    int signo;
-    void (*handler)(int);
-};
-constexpr Handled handled[] = {
-    {SIGINT, &onEnd},   {SIGQUIT, &onEnd},      {SIGHUP, &onEnd},      {SIGTERM, &onEnd},
-    {SIGTSTP, &onStop}, {SIGCONT, &onContinue}, {SIGWINCH, &onResize},
-};
-struct sigaction found[std::size(handled)];  // the dispositions found, put back at the end
-bool installed[std::size(handled)] = {};
-
-sigset_t handledSet() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const Handled& h : handled)
-        sigaddset(&set, h.signo);
-    return set;
-}
-
-// Every handler restarts what it interrupts (a write, a change of the
-// terminal's settings); the wait for a key is woken all the same (pselect).
-void setAction(int signo, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_mask = handledSet();
-    action.sa_flags = SA_RESTART;
-    sigaction(signo, &action, nullptr);
-}
-
-// A signal that was ignored stays ignored.
-void installHandlers() {
-    for (std::size_t i = 0; i < std::size(handled); ++i) {
-        sigaction(handled[i].signo, nullptr, &found[i]);
-        installed[i] = found[i].sa_handler != SIG_IGN;  // NOLINT(cppcoreguidelines-pro-type-union-access)
-        if (installed[i]) setAction(handled[i].signo, handled[i].handler);
-    }
-}
-
-void restoreHandlers() {
-    for (std::size_t i = 0; i < std::size(handled); ++i)
-        if (installed[i]) sigaction(handled[i].signo, &found[i], nullptr);
-}
-
-// The handlers kept out while the editor's state changes under them.
-class Blocked {
-public:
-    explicit Blocked(const sigset_t& set) { sigprocmask(SIG_BLOCK, &set, &previous_); }
-    ~Blocked() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-    Blocked(const Blocked&) = delete;
-    Blocked& operator=(const Blocked&) = delete;
-    const sigset_t& previous() const { return previous_; }
-
-private:
-    sigset_t previous_;
+// The line's own functions, bound to keys above and below.
+struct Function {
+    const wchar_t* name;
+    const wchar_t* help;
+    unsigned char (*function)(EditLine*, wint_t);
 };
 
 // The terminal opened anew, for reading without waiting in the read itself;
@@ -329,18 +186,28 @@ int readable(int fd, int waitMs, const sigset_t& during) {
 }  // namespace
 
 LineEditor::LineEditor(OutBuf& out) : out_(out) {
-    if (tcgetattr(STDIN_FILENO, &original) != 0) return;
     input_ = openInput();
-    keysFd = input_;
-    installHandlers();
-    atStop(&restoreTerminal);
+    if (!terminal::hold(input_)) {
+        if (input_ != STDIN_FILENO) close(input_);
+        input_ = -1;
+        return;
+    }
+    atStop(&terminal::restore);
     holding_ = true;
-    editor_ = el_init("kelmora", stdin, stdout, stderr);
+    // libedit edits the line; what it would draw goes nowhere (the line is
+    // drawn here), so that its refresh, which misdraws a line of several
+    // rows changed before its last, never reaches the terminal.
+    nowhere_ = std::fopen("/dev/null", "we");
+    if (nowhere_ == nullptr) return;
+    editor_ = el_init_fd("kelmora", stdin, nowhere_, stderr, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
     if (editor_ == nullptr) return;
     el_set(editor_, EL_CLIENTDATA, this);
     el_set(editor_, EL_PROMPT, &LineEditor::prompt);
     el_set(editor_, EL_EDITOR, "emacs");
     el_wset(editor_, EL_GETCFN, &LineEditor::readChar);
+    const char* flag = nullptr;  // "yes" or "no"
+    if (el_get(editor_, EL_GETTC, "xn", &flag) == 0 && flag != nullptr)
+        marginWait_ = std::string_view(flag) == "yes";
     // The settings libedit puts back after each line are its editing ones too:
     // between lines the terminal neither echoes what arrives nor collects it
     // into lines, and the editor shows it when it reads it.
@@ -348,10 +215,18 @@ LineEditor::LineEditor(OutBuf& out) : out_(out) {
             nullptr);
     // Given in wide characters, libedit keeps these names as they are; given
     // in narrow ones, it would copy them and never free the copies.
-    el_wset(editor_, EL_ADDFN, L"kelmora-older-line", L"The line entered before the one shown",
-            &LineEditor::olderLine);
-    el_wset(editor_, EL_ADDFN, L"kelmora-newer-line",
-            L"The line entered after the one shown, or the one typed", &LineEditor::newerLine);
+    const Function functions[] = {
+        {L"kelmora-older-line", L"The line entered before the one shown", &LineEditor::olderLine},
+        {L"kelmora-newer-line", L"The line entered after the one shown, or the one typed",
+         &LineEditor::newerLine},
+        {L"kelmora-prev-char", L"The cursor over the character before it", &previousCharacter},
+        {L"kelmora-next-char", L"The cursor over the character after it", &nextCharacter},
+        {L"kelmora-delete-prev-char", L"The character before the cursor erased", &deletePrevious},
+        {L"kelmora-delete-next-char", L"The character under the cursor erased", &deleteNext},
+        {L"kelmora-clear-screen", L"The screen cleared, the line drawn at its top", &LineEditor::clearScreen},
+    };
+    for (const Function& f : functions)
+        el_wset(editor_, EL_ADDFN, f.name, f.help, f.function);
     for (const Key& k : controlKeys)
         el_wset(editor_, EL_BIND, k.keys, k.action, nullptr);
     // A digit is always text, never part of a count for the next key; emacs
@@ -394,21 +269,20 @@ LineEditor::LineEditor(OutBuf& out) : out_(out) {
 
 LineEditor::~LineEditor() {
     if (!holding_) return;
-    const Blocked blocked(handledSet());
-    if (history_ != nullptr) history_wend(history_);
-    if (editor_ != nullptr) {
-        // The terminal's settings are put back below, without libedit's
-        // flush of what was typed ahead: that stays for whoever reads next.
-        el_set(editor_, EL_EDITMODE, 0);
-        el_end(editor_);
+    {
+        const terminal::Blocked blocked(terminal::handled());
+        if (history_ != nullptr) history_wend(history_);
+        if (editor_ != nullptr) {
+            // The terminal's settings are put back below, without libedit's
+            // flush of what was typed ahead: that stays for whoever reads next.
+            el_set(editor_, EL_EDITMODE, 0);
+            el_end(editor_);
+        }
+        if (nowhere_ != nullptr) std::fclose(nowhere_);
     }
-    tcsetattr(STDIN_FILENO, TCSANOW, &original);  // at once, not after output held back (Ctrl-S)
+    terminal::release();
     if (input_ != STDIN_FILENO) close(input_);
     atStop(nullptr);
-    restoreHandlers();
-    editingKnown = 0;
-    keysFd = -1;
-    endColumn = -1;
 }
 
 LineEditor& LineEditor::of(EditLine* editor) {
@@ -425,14 +299,14 @@ int LineEditor::readChar(EditLine* editor, wchar_t* c) { return of(editor).nextK
 // terminal's own Ctrl-V: Ctrl-C, Ctrl-S, Enter and NUL included.
 unsigned char LineEditor::quotedInsert(EditLine* editor, wint_t) {
     LineEditor& self = of(editor);
-    termios quoting = editing;
+    termios quoting = self.editing_;
     quoting.c_lflag &= ~static_cast<tcflag_t>(ISIG);
     quoting.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | INLCR | ICRNL);
     const bool known = self.editingKnown_;
     if (known) tcsetattr(STDIN_FILENO, TCSANOW, &quoting);
     wchar_t c = 0;
     const int read = self.nextChar(c, -1);
-    if (known) tcsetattr(STDIN_FILENO, TCSANOW, &editing);
+    if (known) tcsetattr(STDIN_FILENO, TCSANOW, &self.editing_);
     if (read != 1) return CC_EOF;
     self.insert(c);
     return CC_REFRESH;
@@ -449,6 +323,16 @@ unsigned char LineEditor::olderLine(EditLine* editor, wint_t) {
 unsigned char LineEditor::newerLine(EditLine* editor, wint_t) {
     LineEditor& self = of(editor);
     return self.recalled_ == 0 ? CC_NORM : self.recall(self.recalled_ - 1);
+}
+
+// Ctrl-L: the screen cleared (the cursor to its top left corner, and all
+// erased, as xterm clears), and the prompt and the line drawn again at its
+// top when the editor next waits for a key.
+unsigned char LineEditor::clearScreen(EditLine* editor, wint_t) {
+    LineEditor& self = of(editor);
+    self.send("\033[H\033[2J");
+    self.drawing_.restart();
+    return CC_NORM;
 }
 
 // The line shown replaced by the nth line back (0: the line being typed).
@@ -672,22 +556,23 @@ bool LineEditor::decoded(wchar_t& c) {
 // first (-1: no limit), -1 on an error. A resize or a continue that came
 // before, or comes during the wait, is acted on first: the signals are let
 // in only within the wait itself (pselect), so none comes between the look
-// and the wait.
+// and the wait. Before a wait (not a look at what has come already) the line
+// is drawn as it is.
 int LineEditor::awaitInput(int waitMs) {
     sigset_t wake;
     sigemptyset(&wake);
     sigaddset(&wake, SIGWINCH);
     sigaddset(&wake, SIGCONT);
-    const Blocked blocked(wake);
+    const terminal::Blocked blocked(wake);
     sigset_t during = blocked.previous();
     sigdelset(&during, SIGWINCH);
     sigdelset(&during, SIGCONT);
     if (!editingKnown_) noteEditing();
     for (;;) {
         catchUp();
-        if (waitMs != 0) noteLineEnd();  // not for a look at what has come already
+        if (waitMs != 0) drawLine();
         const int n = readable(input_, waitMs, during);
-        endColumn = -1;
+        terminal::forgetLineEnd();
         if (n >= 0) return n > 0 ? 1 : 0;
         if (errno != EINTR) return -1;
     }
@@ -696,77 +581,52 @@ int LineEditor::awaitInput(int waitMs) {
 // The settings libedit has just put in place for reading, for a continued
 // program to put back.
 void LineEditor::noteEditing() {
-    const Blocked all(handledSet());
-    editingKnown_ = tcgetattr(STDIN_FILENO, &editing) == 0;
-    editingKnown = editingKnown_ ? 1 : 0;
+    const terminal::Blocked all(terminal::handled());
+    editingKnown_ = tcgetattr(STDIN_FILENO, &editing_) == 0;
+    if (editingKnown_) terminal::noteOwn();
 }
 
-// Where the prompt and the line up to `end` leave the cursor, as libedit lays
-// them out on a terminal `width` columns wide: its row (0 is the prompt's)
-// and column.
-struct Place {
-    std::size_t row = 0;
-    std::size_t column = 0;
-};
+// The prompt and the characters from begin to end drawn, the cursor on the
+// one `cursor` characters from begin.
+void LineEditor::draw(const wchar_t* begin, const wchar_t* end, std::size_t cursor) {
+    int columns = 0;
+    int rows = 0;
+    el_get(editor_, EL_GETTC, "co", &columns);
+    el_get(editor_, EL_GETTC, "li", &rows);
+    TerminalSize size;
+    if (columns > 0) size.columns = static_cast<std::size_t>(columns);
+    if (rows > 0) size.rows = static_cast<std::size_t>(rows);
+    size.marginWait = marginWait_;
+    text_.assign(promptText_);
+    text_.append(begin, end);
+    drawn_.clear();
+    drawing_.draw(text_, promptText_.size() + cursor, size, drawn_);
+    send(drawn_);
+}
 
-Place placeOf(const std::string& prompt, const wchar_t* begin, const wchar_t* end, std::size_t width) {
-    Place p;
-    const auto advance = [&](std::size_t columns) {
-        p.column += columns;
-        if (p.column >= width) {
-            p.column -= width;
-            ++p.row;
-        }
-    };
-    for (std::size_t i = 0; i < prompt.size(); ++i)
-        advance(1);
-    for (const wchar_t* c = begin; c < end; ++c) {
-        if (*c == L'\t') {
-            advance((p.column | 7U) + 1 - p.column);  // to the next tab stop
-        } else if (*c == L'\n') {
-            p.column = 0;
-            ++p.row;
-        } else {
-            if (wcwidth(*c) > 1 && p.column + static_cast<std::size_t>(wcwidth(*c)) > width) {
-                p.column = 0;  // a wide character that did not fit, moved to the next row
-                ++p.row;
-            }
-            advance(static_cast<std::size_t>(visualWidth(*c)));
-        }
+// The line as it is, before a wait for a key: the cursor never rests between
+// a character and the characters of no width on it (as after a move by a
+// word); and where the end of the line is from the cursor, for a signal that
+// ends or stops the program to move there first.
+void LineEditor::drawLine() {
+    const LineInfoW* line = el_wline(editor_);
+    const std::size_t past =
+        line->cursor > line->buffer && line->cursor < line->lastchar && isZeroWidth(*line->cursor)
+            ? after(line)
+            : 0;
+    if (past > 0) el_cursor(editor_, static_cast<int>(past));
+    line = el_wline(editor_);
+    draw(line->buffer, line->lastchar, static_cast<std::size_t>(line->cursor - line->buffer));
+    if (line->cursor != line->lastchar) {
+        const std::size_t below = drawing_.endRow() - std::min(drawing_.endRow(), drawing_.cursorRow());
+        terminal::noteLineEnd(static_cast<int>(std::min<std::size_t>(below, 9999)),
+                              static_cast<int>(drawing_.endColumn()));
     }
-    return p;
 }
 
-// After a resize: the cursor back at the start of the prompt, and the screen
-// cleared from there. The terminal has rewrapped the rows the prompt and the
-// line take to the new width, as terminals do (tmux, VTE, kitty, konsole):
-// the cursor's row among them follows from the cells before it, counted as
-// libedit laid them out at the old width.
-void LineEditor::toLineStart(int oldWidth) {
-    int newWidth = 0;
-    el_get(editor_, EL_GETTC, "co", &newWidth);
-    if (oldWidth <= 0 || newWidth <= 0) return;
-    const auto width = static_cast<std::size_t>(oldWidth);
-    const LineInfoW* line = el_wline(editor_);
-    const Place cursor = placeOf(prompt_, line->buffer, line->cursor, width);
-    const std::size_t rows = (cursor.row * width + cursor.column) / static_cast<std::size_t>(newWidth);
-    std::fputc('\r', stdout);
-    if (rows > 0) std::fprintf(stdout, "\033[%zuA", rows);
-    clearDown();
-}
-
-// Where the end of the line drawn is from the cursor, for a signal that ends
-// or stops the program to move there first.
-void LineEditor::noteLineEnd() {
-    int width = 0;
-    el_get(editor_, EL_GETTC, "co", &width);
-    const LineInfoW* line = el_wline(editor_);
-    if (width <= 0 || line->cursor == line->lastchar) return;
-    const auto columns = static_cast<std::size_t>(width);
-    const Place end = placeOf(prompt_, line->buffer, line->lastchar, columns);
-    const Place cursor = placeOf(prompt_, line->buffer, line->cursor, columns);
-    endRowsBelow = static_cast<std::sig_atomic_t>(std::min<std::size_t>(end.row - cursor.row, 9999));
-    endColumn = static_cast<std::sig_atomic_t>(end.column);
+void LineEditor::send(const std::string& text) {
+    if (!text.empty()) out_.sputn(text.data(), static_cast<std::streamsize>(text.size()));
+    out_.pubsync();
 }
 
 // Before each wait for a key: after a continue, the size read again and the
@@ -775,19 +635,19 @@ void LineEditor::noteLineEnd() {
 // new one; or nothing has, and the cursor is still in the line); after a
 // resize, the line drawn again in place at the new width.
 void LineEditor::catchUp() {
-    if (continued != 0) {
-        continued = 0;
-        resized = 0;
+    if (terminal::takeContinued()) {
+        terminal::takeResized();
         el_resize(editor_);
-        clearDown();
-        el_wset(editor_, EL_REFRESH);
-    } else if (resized != 0) {
-        resized = 0;
-        int oldWidth = 0;
-        el_get(editor_, EL_GETTC, "co", &oldWidth);
+        drawn_.clear();
+        drawing_.restartOnRow(drawn_);
+        send(drawn_);
+    } else if (terminal::takeResized()) {
         el_resize(editor_);
-        toLineStart(oldWidth);
-        el_wset(editor_, EL_REFRESH);
+        int columns = 0;
+        el_get(editor_, EL_GETTC, "co", &columns);
+        drawn_.clear();
+        drawing_.restartAfterResize(static_cast<std::size_t>(std::max(columns, 1)), drawn_);
+        send(drawn_);
     }
 }
 
@@ -809,28 +669,49 @@ LineEditor::int_type LineEditor::underflow() {
     // it goes out first.
     out_.takeLine(prompt_);
     if (out_.pubsync() != 0) return traits_type::eof();
-    int count = 0;
-    {
-        const Blocked blocked(handledSet());
-        continued = 0;  // libedit reads the size and draws the prompt anew
-        resized = 0;
+    promptText_.clear();
+    std::mbstate_t promptState{};
+    for (std::size_t i = 0; i < prompt_.size();) {
+        wchar_t c = 0;
+        const std::size_t n = std::mbrtowc(&c, prompt_.data() + i, prompt_.size() - i, &promptState);
+        if (n == 0 || n > prompt_.size() - i) {  // no character: as a byte (the program writes none)
+            promptText_ += escaped(static_cast<unsigned char>(prompt_[i]));
+            promptState = {};
+            ++i;
+        } else {
+            promptText_ += c;
+            i += n;
+        }
     }
+    terminal::takeContinued();  // the line is drawn anew from here, at the size read now
+    terminal::takeResized();
+    drawing_.restart();
     editingKnown_ = false;
     recalled_ = 0;
     typing_.clear();
+    int count = 0;
     const wchar_t* line = el_wgets(editor_, &count);
     if (count < 0 || readError_ != 0) {
         const int error = readError_ != 0 ? readError_ : errno;
         stop("read", error);  // the terminal's settings are put back first
     }
-    if (line == nullptr || count == 0) return traits_type::eof();
-    remember(line, static_cast<std::size_t>(count));
+    // The line drawn as sent, and the cursor after it; at the end of the
+    // input, the prompt alone.
+    const auto sent = static_cast<std::size_t>(line != nullptr && count > 0 ? count : 0);
+    const std::size_t shown = sent > 0 && line[sent - 1] == L'\n' ? sent - 1 : sent;
+    const wchar_t* text = line != nullptr ? line : L"";
+    draw(text, text + shown, shown);
+    if (sent == 0) return traits_type::eof();
+    drawn_.clear();
+    drawing_.finish(drawn_);
+    send(drawn_);
+    remember(line, sent);
     // The line as the bytes typed: each character in the locale's encoding,
     // each escaped byte as itself.
     line_.clear();
     std::mbstate_t state{};
     char bytes[MB_LEN_MAX];
-    for (int i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < sent; ++i) {
         if (isEscaped(line[i])) {
             line_ += static_cast<char>(line[i] - escapeBase);
         } else if (const std::size_t n = std::wcrtomb(bytes, line[i], &state);

@@ -22,6 +22,7 @@
 #else
 #include "editable.hpp"
 #include "line_editor.hpp"
+#include "terminal_line.hpp"
 #endif
 #include "lines.hpp"
 
@@ -102,22 +103,28 @@ int runProgram(std::span<const char* const> words) {
     }
 
     // On a terminal that can edit, lines are read through the line editor,
-    // which draws the prompt itself; otherwise (a pipe, a file, TERM=dumb or
-    // unknown, a locale that is not UTF-8) every read flushes the prompt and
-    // the terminal's own line discipline does the rest. A Windows console
-    // edits its lines itself.
+    // which draws the prompt itself; at another terminal (TERM=dumb or
+    // unknown, a locale that is not UTF-8), as its own line discipline reads
+    // them, but with no limit to their length; otherwise (a pipe, a file)
+    // every read flushes the prompt. A Windows console edits its lines itself.
     kelmora::InBuf inBuf(STDIN_FILENO, inSpace, sizeof inSpace, out);
 #ifdef _WIN32
-    const bool editor = false;
+    const bool terminal = false;
     std::istream in(&inBuf);
 #else
     std::optional<kelmora::LineEditor> editor;
+    std::optional<kelmora::TerminalLine> terminalLine;
     if (kelmora::editableConsole()) editor.emplace(outBuf);
     if (editor && !editor->ready()) editor.reset();
-    std::istream in(editor ? static_cast<std::streambuf*>(&*editor) : &inBuf);
+    if (!editor && isatty(STDIN_FILENO) == 1) terminalLine.emplace(outBuf);
+    if (terminalLine && !terminalLine->ready()) terminalLine.reset();
+    const bool terminal = editor || terminalLine;
+    std::istream in(editor         ? static_cast<std::streambuf*>(&*editor)
+                    : terminalLine ? static_cast<std::streambuf*>(&*terminalLine)
+                                   : &inBuf);
 #endif
     in.imbue(std::locale::classic());
-    if (console && !editor) in.tie(&out);
+    if (console && !terminal) in.tie(&out);
 
     const int status = options.run.output == kelmora::Output::answers
                            ? kelmora::answerLines(in, out, err, options.run, options.firstLine.value_or(1))

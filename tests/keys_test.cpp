@@ -101,6 +101,18 @@ const KeyCase keyCases[] = {
     {"rxvt Alt-Right", L"\033\033[C", Edit::wordRight},
     {"rxvt Alt-Up", L"\033\033[A", Edit::up},
     {"Escape, then Alt-b", L"\033\033b", Edit::wordLeft},
+    // Alt and a key that is text, with no job: whole, and nothing, as in
+    // readline, however soon the key followed the escape.
+    {"Alt-e", L"\033e", Edit::none},
+    {"Alt-point", L"\033.", Edit::none},
+    {"Alt-5", L"\0335", Edit::none},
+    {"Alt-Shift-B", L"\033B", Edit::none},
+    {"Alt-x, a Meta key of Emacs", L"\033x", Edit::none},
+    {"Alt-Space", L"\033 ", Edit::none},
+    {"Alt-e acute", L"\033\u00e9", Edit::none},
+    {"Alt and a byte that begins no character", L"\033\xdce9", Edit::none},
+    {"rxvt's Alt-5", L"\033\0335", Edit::none},
+    {"Escape three times, then a digit", L"\033\033\0338", Edit::none},
     {"Escape, then rxvt's Alt-Left", L"\033\033\033[D", Edit::wordLeft},
     {"rxvt F1", L"\033[11~", Edit::none},
     {"rxvt Ctrl-PageUp", L"\033[5^", Edit::none},
@@ -173,15 +185,10 @@ const BrokenCase brokenCases[] = {
     {"the Linux console's F-key cut off", L"\033[[\r"},
     {"application mode cut off", L"\033O\x7F"},
     {"rxvt's Alt, then Enter", L"\033\033\r"},
-    // Escape before a key that makes no Alt key with a job: the key is
-    // itself, however soon it follows.
-    {"Escape, then a digit", L"\0338"},
-    {"Alt-5", L"\0335"},
-    {"Alt-Shift-B", L"\033B"},
-    {"Alt-e acute", L"\033\u00e9"},
-    {"Alt-x, a Meta key of Emacs", L"\033x"},
-    {"Escape twice, then a digit", L"\033\0338"},
-    {"Escape three times, then a digit", L"\033\033\0338"},
+    // Escape before a control character that makes no Alt key with a job:
+    // the control character is itself, however soon it follows.
+    {"Escape, then Ctrl-A", L"\033\x01"},
+    {"Escape, then a C1 control character", L"\033\u0085"},
     // A reply's string, cut off by a key no reply holds, or at the escape
     // that ends it or begins the next key.
     {"a colour cut off by Enter", L"\033]11;rgb:00\r"},

@@ -5,7 +5,7 @@ tmux, keys are sent with send-keys, and the screen is read with capture-pane.
 Each screen is checked against the program's own transcript through a pipe,
 with the typed lines put in after their prompts as a terminal echoes them; so
 line editing may change how a line is typed, never what the screen ends up
-showing. Usage: line_editing.py [EMULATOR ARGS...] PROGRAM
+showing. Usage: line_editing.py [--part=PART | --tests=CLASS,...] [EMULATOR ARGS...] PROGRAM
 """
 import os
 import random
@@ -582,6 +582,193 @@ Enter numerator: """))
         self.finish()
 
 
+# Characters of no width (a combining accent, U+FE0F, U+200D, U+200B, Hangul
+# vowel and final jamo): what is typed, the keys pressed then, and the line
+# sent. The terminal draws each on the character before it, and one Backspace
+# or Delete takes that character with them, as in readline.
+NO_WIDTH = [
+    ("12\u0301", [], "12\u0301"),
+    ("12\u0301", ["BSpace", "5"], "15"),
+    ("e\u03013", ["Left", "BSpace"], "3"),
+    ("5\u0301\u0302", ["Home", "Right", "7"], "5\u0301\u03027"),
+    ("\u2764\ufe0f7", ["Home", "DC"], "7"),
+    ("12\u200d", ["BSpace", "8"], "18"),
+    ("1\u200b2", ["Left", "BSpace"], "2"),
+    ("\u1100\u1161\u11a85", ["Left", "BSpace"], "5"),
+]
+
+
+def laid_out(text, width):
+    """The rows a text of one-column characters and Tabs takes at a width,
+    as the terminal puts them: a Tab to the next stop or the last column,
+    and nowhere from the last column or from a row just filled."""
+    rows = [""]
+    filled = False
+    for c in text:
+        if c == "\t":
+            column = len(rows[-1])
+            if not filled and column < width - 1:
+                rows[-1] += " " * (min((column // 8 + 1) * 8, width - 1) - column)
+            continue
+        if filled:
+            rows.append("")
+        rows[-1] += c
+        filled = len(rows[-1]) == width
+    return rows
+
+
+class Characters(OnTerminal):
+    def test_characters_of_no_width(self):
+        """In a UTF-8 locale that LANG names and this machine lacks, which
+        the editor takes for UTF-8 all the same (as it takes characters'
+        widths from C.UTF-8)."""
+        t = self.term
+        t.start(env={"LC_ALL": "", "LANG": "xx_XX.UTF-8"})
+        t.wait_for(lambda s: t.editing())
+        for typed, keys, line in NO_WIDTH:
+            t.wait_for(lambda s: t.idle())
+            t.type(typed)
+            for key in keys:
+                t.keys(key) if len(key) > 1 else t.type(key)
+            t.keys("End")
+            t.type(" 7")  # a denominator: each line one fraction
+            t.wait_for(lambda s: s.endswith("Enter numerator: " + line + " 7") and t.idle())
+            t.keys("Enter")
+            t.wait_for(lambda s: s.endswith("Enter numerator:"))
+        expected = on_screen(transcript([line + " 7" for _, _, line in NO_WIDTH]))
+        t.wait_for(lambda s: t.prompts() == expected.count("Enter ") and t.idle())
+        self.assertEqual(t.shown(), expected)
+        t.keys("C-d")
+        self.assertEqual(t.status(), 0)
+
+    def test_a_tab_at_a_rows_end_resized(self):
+        """A Tab in the last columns of a row, at widths that are not a
+        multiple of 8: as wide as the terminal makes it, so that the line is
+        drawn again in place, rows and all, after the window is resized, and
+        nothing above it is erased."""
+        t = self.term
+        for width, narrower in [(90, 61), (100, 70), (132, 90)]:
+            with self.subTest(width=width):
+                t.tmux("resize-window", "-x", str(width), "-y", "40")
+                t.tmux("clear-history")
+                t.start(before="clear; ")
+                text = "1" * (width - 1 - len(PROMPTS[0])) + "\t2\t" + "3" * 20 + "\t4"
+                t.paste(text.encode())
+                for columns in [width, narrower, width]:
+                    t.tmux("resize-window", "-x", str(columns), "-y", "40")
+                    want = [row.rstrip() for row in laid_out(PROMPTS[0] + text, columns)]
+
+                    def rows():
+                        screen = [row.rstrip() for row in t.tmux("capture-pane", "-p").split("\n")]
+                        top = max(i for i, row in enumerate(screen) if row.startswith("Enter numerator:"))
+                        return screen[top - 1:top + len(want) + 1]
+                    t.wait_for(lambda s: rows() == ["", *want, ""] and t.idle())
+                    self.assertIn("Released under the MIT License\n\nEnter numerator: 1", t.screen())
+                t.keys("Enter")
+                t.wait_for(lambda s: s.endswith("Enter numerator:"))
+                t.keys("C-d")
+                self.assertEqual(t.status(), 0)
+
+
+# The terminal types and widths a long line is edited at, each with the row
+# of its first edit and how many edits of the table it makes: over the first
+# three, each edit is made in each row; the others make the first two.
+LONG_LINES = [("xterm-256color", 80, 0, 7), ("vt100", 37, 1, 7), ("screen-256color", 90, 2, 7),
+              ("linux", 61, 0, 2), ("rxvt-unicode", 100, 1, 2), ("vt220", 45, 2, 2), ("tmux-256color", 132, 0, 2)]
+
+
+def word_start(line, cursor):
+    """Where Ctrl-W erases back to: over what is no word, then over a word
+    (letters, digits and *?_-.[]~=, as libedit has them)."""
+    def word(c):
+        return c.isalnum() or c in "*?_-.[]~="
+    p = cursor
+    while p > 0 and not word(line[p - 1]):
+        p -= 1
+    while p > 0 and word(line[p - 1]):
+        p -= 1
+    return p
+
+
+class LongLines(OnTerminal):
+    """A line of three rows, edited in every row, at several widths and under
+    several terminal types: after each edit the rows from the prompt on hold
+    exactly the prompt and the line and nothing after them, and the cursor
+    is on its character; Enter answers the line as shown."""
+
+    def edits(self, width):
+        """Each edit: its keys, and what it makes of the line and the cursor."""
+        paste = "".join(str(n % 10) for n in range(width // 2))
+        return [
+            ("insert", lambda t: t.type("5"), lambda line, c: (line[:c] + "5" + line[c:], c + 1)),
+            ("Delete", lambda t: t.keys("DC"), lambda line, c: (line[:c] + line[c + 1:], c)),
+            ("Backspace", lambda t: t.keys("BSpace"),
+             lambda line, c: (line[:c - 1] + line[c:], c - 1) if c else (line, c)),
+            ("a paste", lambda t: t.paste(paste.encode()),
+             lambda line, c: (line[:c] + paste + line[c:], c + len(paste))),
+            ("Ctrl-W", lambda t: t.keys("C-w"),
+             lambda line, c: (line[:word_start(line, c)] + line[c:], word_start(line, c))),
+            ("Ctrl-U", lambda t: t.keys("C-u"), lambda line, c: (line[c:], 0)),
+            ("Ctrl-K", lambda t: t.keys("C-k"), lambda line, c: (line[:c], c)),
+        ]
+
+    def drawn(self, width, line, cursor, what):
+        """Waits until the rows from the prompt's on show the prompt and the
+        line, wrapped at the width, then nothing, with the cursor on its
+        character (or on the next row after a row filled)."""
+        t = self.term
+        text = PROMPTS[0] + line
+        want = [text[i:i + width].rstrip() for i in range(0, len(text), width)]
+        position = len(PROMPTS[0]) + cursor
+        want_cursor = (position % width, position // width)
+
+        def now():
+            rows = [row.rstrip() for row in t.tmux("capture-pane", "-p").split("\n")]
+            tops = [i for i, row in enumerate(rows) if row.startswith(PROMPTS[0].rstrip())]
+            top = tops[-1] if tops else 0
+            x, y = map(int, t.tmux("display-message", "-p", "#{cursor_x},#{cursor_y}").split(","))
+            shown = rows[top:]
+            while len(shown) > len(want) and shown[-1] == "":
+                shown.pop()
+            return shown, (x, y - top)
+        deadline = time.monotonic() + 20
+        while now() != (want, want_cursor) and time.monotonic() < deadline:
+            time.sleep(0.02)
+        self.assertEqual(now(), (want, want_cursor), what)
+
+    def test_edits_in_every_row(self):
+        t = self.term
+        random.seed(28)
+        for term, width, first_row, edits in LONG_LINES:
+            with self.subTest(term=term, width=width):
+                t.tmux("resize-window", "-x", str(width), "-y", "40")
+                t.tmux("clear-history")
+                t.start(before="clear; ", env={"TERM": term})
+                line = ""
+                while len(PROMPTS[0]) + len(line) < 2.6 * width:
+                    line += str(random.randint(1, 99999)) + " "
+                line = line.rstrip()
+                t.paste(line.encode())
+                cursor = len(line)
+                self.drawn(width, line, cursor, "pasted")
+                for n, (name, keys, edit) in enumerate(self.edits(width)[:edits]):
+                    row = (first_row + n) % 3
+                    cursor = max(0, min(len(line), row * width + width // 2 - len(PROMPTS[0])))
+                    t.keys("Home")
+                    if cursor:
+                        t.tmux("send-keys", "-N", str(cursor), "Right")
+                    keys(t)
+                    line, cursor = edit(line, cursor)
+                    self.drawn(width, line, cursor, f"{name} in row {row}")
+                t.keys("Enter")
+                expected = on_screen(transcript([line])[len(BANNER):]).rstrip()
+                t.wait_for(lambda s: s.endswith(expected))
+                t.keys("C-d")
+                t.wait_for(lambda s: s.endswith("\n$"))
+        self.assertEqual(t.status(), 0)
+        self.assertEqual(t.stty(), t.settings)
+
+
 # Lines a person may type or paste that are not plain ASCII: a Unicode minus,
 # a fraction character, a Latin-1 e acute (one byte, not UTF-8) and the UTF-8
 # one, a no-break space before a number, a lone byte 0xFF; each followed by
@@ -614,9 +801,9 @@ class EveryByte(unittest.TestCase):
                 if locale.endswith("UTF-8"):
                     # The one difference: a byte that begins no UTF-8
                     # character, which the terminal shows as nothing, the
-                    # editor shows as it shows any character it cannot print.
-                    plain = plain.replace("Enter denominator: 7\n", "Enter denominator: \\U+DCE97\n")
-                    plain = plain.replace("Enter numerator:\ndon't", "Enter numerator: \\U+DCFF\ndon't")
+                    # editor shows as its value, in a mark that ends visibly.
+                    plain = plain.replace("Enter denominator: 7\n", "Enter denominator: <E9>7\n")
+                    plain = plain.replace("Enter numerator:\ndon't", "Enter numerator: <FF>\ndon't")
                 self.assertEqual(edited, plain)
                 # What the program read, and so answered: as through a pipe.
                 self.assertEqual(plain.count("don't be stupid ..."), 6)
@@ -700,9 +887,12 @@ DOWN_KEYS = [b"\x1b[B", b"\x1bOB", b"\x1b[1;2B", b"\x1b[1;5B", b"\x1b[1;3B", b"\
              b"\x1b\x1b[B"]
 
 # Keys left unfinished after "12 1": Escape twice (Alt-Escape), Alt-[, Alt-O,
-# then "8" when nothing more has come for a while; Escape twice and "8" sent
-# together; a bracketed paste's start marker and "8" with no end marker.
-UNFINISHED = [b"\x1b\x1b", b"\x1b[", b"\x1bO", b"\x1b\x1b8", b"\x1b[200~8"]
+# then "8" when nothing more has come for a while; a bracketed paste's start
+# marker and "8" with no end marker; and, for comparison, Escape twice and
+# "8" sent together, which is Alt-8 (rxvt's) and does nothing. Each with the
+# line that Ctrl-Left and "0" then make.
+UNFINISHED = [(b"\x1b\x1b", "12 018"), (b"\x1b[", "12 018"), (b"\x1bO", "12 018"), (b"\x1b\x1b8", "12 01"),
+              (b"\x1b[200~8", "12 018")]
 
 # What a key does, seen in the line sent when "0" is typed after it: each
 # case types "12 18", the key's bytes, "0" and Enter.
@@ -731,10 +921,12 @@ MOVES = [
     (b"\x1b\r3 4", ["12 18", "3 40"]),  # Escape, then Enter: Enter sends the line
     (b"\x1b]\x1b[D", "12 108"),  # Alt-], which begins a reply's string, then Left
     (b"\x1bP\x1b[1;5D", "12 018"),  # Alt-P, then Ctrl-Left
-    # Escape, then a key that makes no Alt key with a job: that key itself.
-    (b"\x1b5", "12 1850"),  # Alt-5
-    (b"\x1b.", "12 18.0"),  # Alt-.
-    (b"\x1b\x1b7", "12 1870"),  # Escape twice, 7
+    # Alt and a key that is text, with no job (as readline has none for
+    # them): nothing.
+    (b"\x1b5", "12 180"),  # Alt-5
+    (b"\x1b.", "12 180"),  # Alt-.
+    (b"\x1be", "12 180"),  # Alt-e
+    (b"\x1b\x1b7", "12 180"),  # Escape twice, 7: rxvt's Alt-7
     (b"\x18" b"7", "12 1870"),  # Ctrl-X, which does nothing, then 7
     (b"\x00\x1b[D", "12 108"),  # Ctrl-Space, which does nothing, then Left
     (b"\x12\x1b[D", "12 108"),  # Ctrl-R, which does nothing, then Left
@@ -793,14 +985,14 @@ class Keys(OnTerminal):
         """Escape twice (or Alt-Escape), Alt-[ and Alt-O, with nothing after
         them: within the Escape window (0.3 s), not seconds later, the editor
         waits for a new key with no time limit again, and a digit typed a
-        second after them is itself. So is a digit typed with them, after
-        Escape twice; and after a bracketed paste's start marker whose end
-        marker never comes, the keys are keys again once nothing has come for
-        a second."""
+        second after them is itself (typed with them, after Escape twice, it
+        is Alt and the digit, nothing); and after a bracketed paste's start
+        marker whose end marker never comes, the keys are keys again once
+        nothing has come for a second."""
         t = self.term
         t.start()
         lines = []
-        for key in UNFINISHED:
+        for key, line in UNFINISHED:
             t.wait_for(lambda s: t.idle())
             t.send(b"12 1")
             t.wait_for(lambda s: s.endswith("12 1") and t.idle())
@@ -811,8 +1003,8 @@ class Keys(OnTerminal):
             if not key.endswith(b"8"):
                 self.assertLess(time.monotonic() - sent, 1.5, key)
                 t.send(b"8")
-            t.send(b"\x1b[1;5D0\r")  # Ctrl-Left, 0: "12 018"
-            lines.append("12 018")
+            t.send(b"\x1b[1;5D0\r")  # Ctrl-Left, 0
+            lines.append(line)
             expected = on_screen(transcript(lines))
             t.wait_for(lambda s: t.prompts() == expected.count("Enter "))
         self.assertEqual(t.shown(), expected)
@@ -841,7 +1033,7 @@ class Keys(OnTerminal):
         """Ctrl-V puts the next character into the line as it is, as the
         terminal's own Ctrl-V does: a NUL (Ctrl-Space), Ctrl-A, Ctrl-C (which
         then interrupts nothing); the reader gets each as its byte, as through
-        a pipe. The editor shows a NUL as it shows a byte it cannot print."""
+        a pipe. The editor shows a NUL as ^@, as the terminal's own echo does."""
         t = self.term
         t.start()
         for keys in [["12", "C-v", "C-Space", "3 4"], ["5 ", "C-v", "C-a", "6"], ["7 ", "C-v", "C-c", "8"], ["12 18"]]:
@@ -852,7 +1044,7 @@ class Keys(OnTerminal):
         t.answer(8)
         t.wait_for(lambda s: s.endswith("Enter numerator:"))
         expected = on_screen(transcript(["12\x003 4", "5 \x016", "7 \x038", "12 18"]))
-        for byte, shown in [("\x00", "\\U+DC00"), ("\x01", "^A"), ("\x03", "^C")]:
+        for byte, shown in [("\x00", "^@"), ("\x01", "^A"), ("\x03", "^C")]:
             expected = expected.replace(byte, shown)
         self.assertEqual(t.shown(), expected)
         self.assertEqual(t.screen().count("don't be stupid"), 3)
@@ -928,16 +1120,17 @@ class TypedAhead(OnTerminal):
     def test_keys_typed_ahead_keep_their_meaning(self):
         """Keys typed while the program writes (Ctrl-S holds its output)
         arrive together, so no timing tells an Escape pressed alone from an
-        Alt key: Escape (once or twice) before a digit leaves the digit
-        itself, and Ctrl-X eats no digit either; Alt-b is still a key."""
+        Alt key: Escape (once or twice) and a digit are Alt and the digit,
+        which does nothing, as in readline; Escape before Enter leaves Enter
+        itself, Ctrl-X eats no digit, and Alt-b is still a key."""
         t = self.term
         t.start("--exact")
         t.type("1e20000 3")
         t.keys("Enter", "C-s")
         t.wait_for(lambda s: t.waiting() == "terminal")  # blocked in write
-        t.send(b"12 1\x1b8\r" b"12 1\x1b\x1b8\r" b"12 1\x188\r" b"1\x1b52 18\r" b"12 18\x1bb3\r")
+        t.send(b"12 1\x1b8\r" b"12 1\x1b\x1b8\r" b"12 18\x1b\r" b"12 1\x188\r" b"1\x1b52 18\r" b"12 18\x1bb3\r")
         t.keys("C-q")
-        lines = ["1e20000 3", "12 18", "12 18", "12 18", "152 18", "12 318"]
+        lines = ["1e20000 3", "12 1", "12 1", "12 18", "12 18", "12 18", "12 318"]
         expected = on_screen(transcript(lines, ["--exact"]))
         t.wait_for(lambda s: s.endswith("Enter numerator:") and t.prompts() == expected.count("Enter "), timeout=60)
         self.assertEqual(t.shown(), expected)
@@ -968,6 +1161,13 @@ class Signals(OnTerminal):
     def parent(self, pid):
         with open(f"/proc/{pid}/stat") as f:
             return int(f.read().rsplit(")", 1)[1].split()[1])
+
+    def ended(self, pid):
+        """Whether the process has ended (gone, or ended but not yet reaped)."""
+        try:
+            return self.state(pid) == "Z"
+        except (FileNotFoundError, ProcessLookupError):
+            return True
 
     def under_sh(self, script):
         """Runs the program under sh -c (no job control: one process group
@@ -1113,6 +1313,39 @@ class Signals(OnTerminal):
         self.assertEqual(t.status(), 0)
         self.assertEqual(t.stty(), t.settings)
 
+    def test_a_stopped_program_ends_when_told(self):
+        """Stopped with Ctrl-Z, then sent TERM, HUP or INT from the shell
+        (kill %1, which continues it as well after TERM and HUP; after INT,
+        kill -CONT %1): the program ends as soon as it is continued, in the
+        background, and does not stop again for the terminal (nothing touches
+        the terminal from the background); jobs shows it gone, and the
+        terminal's settings are as before."""
+        t = self.term
+        for name, then in [("TERM", ""), ("HUP", ""), ("INT", "; kill -CONT %1")]:
+            with self.subTest(signal=name):
+                settings = os.path.join(t.dir, "settings")
+                t.command(f"stty -a > {settings}.before")
+                t.start()
+                t.type("12")
+                t.wait_for(lambda s: s.endswith("Enter numerator: 12") and t.editing())
+                program = t.program()
+                t.keys("C-z")
+                t.wait_for(lambda s: "Stopped" in s and s.endswith("$"))
+                t.command(f"kill -{name} %1{then}")
+                t.wait_for(lambda s: self.ended(program))
+                # A program of its own, whose end bash sees: it then reaps
+                # the program too, which it may not have (bash 5.2 now and
+                # then leaves a killed job unreaped, cat too, until the next
+                # child ends).
+                t.command("/bin/true")
+                jobs = os.path.join(t.dir, "jobs")
+                t.command(f"jobs > {jobs}; stty -a > {settings}.after")
+                with open(jobs) as f:
+                    self.assertEqual(f.read(), "")
+                with open(settings + ".before") as before, open(settings + ".after") as after:
+                    self.assertEqual(after.read(), before.read())
+                self.assertNotIn("Stopped (tty output)", t.screen())
+
     def test_ctrl_z_resize_fg(self):
         self.stopped_resized_continued(lambda t: t.keys("C-z"))
 
@@ -1144,15 +1377,15 @@ class Signals(OnTerminal):
         self.assertEqual(t.stty(), t.settings)
 
     def test_dumb_terminal_reads_its_own_lines(self):
-        """TERM=dumb in a UTF-8 locale: the terminal's own line discipline
-        reads the line (it collects and echoes it; a Left key is the bytes it
-        sends), not the editor."""
+        """TERM=dumb in a UTF-8 locale: not the editor, but the line read as
+        the terminal's own line discipline reads it (collected and echoed; a
+        Left key is the bytes it sends), out of its canonical mode."""
         t = self.term
         t.start(env={"TERM": "dumb", "LC_ALL": "C.UTF-8"})
         t.wait_for(lambda s: t.waiting() is not None)
         self.assertEqual(t.waiting(), "terminal")
         mode = t.settings_now()[3]
-        self.assertTrue(mode & termios.ICANON and mode & termios.ECHO)
+        self.assertFalse(mode & termios.ICANON or mode & termios.ECHO)
         t.type("1")
         t.keys("Left")
         t.type("2")
@@ -1162,11 +1395,87 @@ class Signals(OnTerminal):
         self.assertEqual(t.shown(), on_screen(transcript(["1\x1b[D2"]).replace("\x1b", "^[")))
         t.keys("C-d")
         self.assertEqual(t.status(), 0)
+        self.assertEqual(t.stty(), t.settings)
+
+
+class WithoutTheEditor(OnTerminal):
+    """Without the line editor (the C locale, TERM=dumb), a line is read as
+    the terminal's own line discipline reads it, with its keys, but of any
+    length: the kernel's line holds 4,095 bytes."""
+
+    def test_a_line_of_5000_digits_answered_whole(self):
+        t = self.term
+        for env in [{"LC_ALL": "C"}, {"TERM": "dumb"}]:
+            with self.subTest(env=env):
+                t.tmux("clear-history")
+                t.start("--exact", before="clear; ", env=env)
+                t.paste(("2" * 5000 + " 2\n").encode())
+                t.wait_for(lambda s: s.endswith("Enter numerator:") and t.prompts() == 3, timeout=60)
+                self.assertIn("\n  answer: " + "1" * 5000 + "\n", t.screen())
+                self.assertEqual(t.shown(), on_screen(transcript(["2" * 5000 + " 2"], ["--exact"])))
+                t.keys("C-d")
+                self.assertEqual(t.status(), 0)
+                self.assertEqual(t.stty(), t.settings)
+
+    def test_the_terminals_keys(self):
+        """Backspace (a character of two bytes at once), Ctrl-W (a word, as
+        the terminal takes one), Ctrl-U, Ctrl-V (the next key as it is) and
+        Ctrl-R (the line again): the screen shows the lines as read."""
+        t = self.term
+        t.start(env={"LC_ALL": "C"})
+        keys = [
+            (["123", "BSpace", "4 5\t6", "BSpace", "BSpace", "7 8", "C-w"], "124 57 "),
+            (["99 88", "C-u", "3 \u00bd", "BSpace", "4"], "3 4"),
+            (["1.5", "C-w", "25 4.", "C-w", "C-v", "C-a"], "1.25 \x01"),
+            (["5 1", "C-r", "0"], "5 10"),
+        ]
+        lines = []
+        for typed, line in keys:
+            t.wait_for(lambda s: t.waiting() == "terminal")
+            for key in typed:
+                t.keys(key) if key.startswith("C-") or key == "BSpace" else t.type(key)
+            t.keys("Enter")
+            lines.append(line)
+            expected = on_screen(transcript(lines).replace("\x01", "^A"))
+            t.wait_for(lambda s: t.prompts() == expected.count("Enter ") and s.endswith("Enter numerator:"))
+        screen = re.sub(" +\n", "\n", t.shown())  # blanks left where characters were erased
+        self.assertEqual(screen.replace("5 1^R\n", ""), expected)
+        t.keys("C-d")
+        self.assertEqual(t.status(), 0)
+        self.assertEqual(t.stty(), t.settings)
+
+
+# The tests in parts, for ctest to run side by side (tests/CMakeLists.txt has
+# a test for each part): every class of tests in one part.
+PARTS = {
+    "lines": ["LineEditing", "LongLines", "Characters"],
+    "keys": ["Keys", "TypedAhead", "WithoutTheEditor"],
+    "signals": ["Signals", "EveryByte"],
+}
+
+
+def classes_of_tests():
+    return {name for name, value in globals().items() if isinstance(value, type)
+            and issubclass(value, unittest.TestCase) and any(n.startswith("test") for n in dir(value))}
 
 
 if __name__ == "__main__":
-    PROGRAM = os.path.realpath(sys.argv[-1])
-    COMMAND = sys.argv[1:-1] + [PROGRAM]
+    arguments = sys.argv[1:]
+    chosen = []  # the tests to run (classes, or Class.test_name), all when none
+    while arguments and arguments[0].startswith("--"):
+        option = arguments.pop(0)
+        if option.startswith("--part="):
+            parted = sorted(name for names in PARTS.values() for name in names)
+            if parted != sorted(classes_of_tests()):
+                sys.exit(f"line_editing.py: PARTS has {parted}, the classes of tests are {sorted(classes_of_tests())}")
+            chosen += PARTS[option[len("--part="):]]
+        elif option.startswith("--tests="):
+            chosen += option[len("--tests="):].split(",")
+        else:
+            sys.exit(f"line_editing.py: unknown option {option}")
+    PROGRAM = os.path.realpath(arguments[-1])
+    COMMAND = arguments[:-1] + [PROGRAM]
     del sys.argv[1:]
+    sys.argv += chosen
     BANNER = subprocess.run([*COMMAND, "--version"], capture_output=True, check=True, text=True).stdout + "\n"
     unittest.main(verbosity=2)
