@@ -156,8 +156,13 @@ TEST_P(Keys, ReadWholeWithItsMeaning) {
     // time, which the editor decides).
     const bool waitsForTime = c.sequence == L"\033" || c.sequence == L"\033\033" || c.sequence == L"\033[" ||
                               c.sequence == L"\033O";
-    for (std::size_t n = 1; n < c.sequence.size(); ++n)
-        EXPECT_EQ(kelmora::keys::progress(std::wstring_view(c.sequence).substr(0, n)), Progress::more) << n;
+    // No part of it is a key yet, nor means one: a sequence cut a character
+    // early does nothing.
+    for (std::size_t n = 1; n < c.sequence.size(); ++n) {
+        const std::wstring_view part = std::wstring_view(c.sequence).substr(0, n);
+        EXPECT_EQ(kelmora::keys::progress(part), Progress::more) << n;
+        if (c.edit != Edit::none) EXPECT_NE(kelmora::keys::meaning(part).edit, c.edit) << n;
+    }
     EXPECT_EQ(kelmora::keys::progress(c.sequence), waitsForTime ? Progress::more : Progress::complete);
     const kelmora::keys::Meaning meaning = kelmora::keys::meaning(c.sequence);
     EXPECT_EQ(meaning.edit, c.edit);
