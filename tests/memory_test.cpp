@@ -76,8 +76,10 @@ TEST_F(LongInput, LineOf200MillionLetters) {
 }
 
 // A line of --answers is read whole in the same memory, however long: a number
-// of 200 million digits, and a refused line of 200 million letters.
-TEST_F(LongInput, LinesOfAnswersOf200MillionCharacters) {
+// of 200 million digits, and a refused line of 200 million letters. (Each in
+// a test of its own, which ctest runs in a process of its own: after a long
+// run this process holds more, and a program started from it counts that.)
+TEST_F(LongInput, LineOfAnswersOf200MillionDigits) {
     Wiring answers;
     answers.args = {"--answers"};
     const Transcript number = runProgram(Input("1.", digits, '0', " 4\n3 6\n"), answers);
@@ -85,14 +87,18 @@ TEST_F(LongInput, LinesOfAnswersOf200MillionCharacters) {
     EXPECT_EQ(number.out, "1/4\n1/2\n");
     EXPECT_EQ(number.exitStatus, 0);
     EXPECT_LT(number.peakKb, baselineKb() + allowedGrowthKb) << "baseline " << baselineKb() << " KB";
+    std::printf("peak resident memory: %ld KB (%ld KB for a short input)\n", number.peakKb, baselineKb());
+}
 
+TEST_F(LongInput, LineOfAnswersOf200MillionLetters) {
+    Wiring answers;
+    answers.args = {"--answers"};
     const Transcript line = runProgram(Input("", letters, 'x', "\n1 2\n"), answers);
     ASSERT_FALSE(line.timedOut);
     EXPECT_EQ(line.out, "\n1/2\n");
     EXPECT_EQ(line.err, "kelmora: line 1: '" + std::string(60, 'x') + "...' is not a number\n");
     EXPECT_LT(line.peakKb, baselineKb() + allowedGrowthKb) << "baseline " << baselineKb() << " KB";
-    std::printf("peak resident memory: %ld KB and %ld KB (%ld KB for a short input)\n", number.peakKb,
-                line.peakKb, baselineKb());
+    std::printf("peak resident memory: %ld KB (%ld KB for a short input)\n", line.peakKb, baselineKb());
 }
 
 // The largest figures a pair can need: 12,000 digits at the top of the
