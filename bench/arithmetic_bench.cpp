@@ -125,7 +125,7 @@ void registerAll() {
     for (const auto& [name, base, k] : std::vector<std::tuple<std::string, unsigned long, unsigned long>>{
              {"2^10", 2, 10},
              {"2^1000", 2, 1000},
-             {"3^419180 (664,384 bits, the largest)", 3, 419180},
+             {"3^419180 (664,385 bits, 200,000 digits)", 3, 419180},
              {"2^100000000 (refused)", 2, 100000000}}) {
         benchmark::RegisterBenchmark(("operation/power/" + name).c_str(),
                                      [base = base, k = k](benchmark::State& state) {
