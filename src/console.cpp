@@ -92,6 +92,11 @@ Places placesOf(int a, int b) {
 }
 #endif
 
+bool mayWait(int fd) {
+    struct stat s {};
+    return fstat(fd, &s) != 0 || !S_ISREG(s.st_mode);
+}
+
 // Writes all that the buffer holds.
 bool OutBuf::drainOwn() {
     const char* p = buffer_;
@@ -132,8 +137,8 @@ OutBuf::int_type OutBuf::overflow(int_type c) {
     if (failed_) return traits_type::eof();
     if (traits_type::eq_int_type(c, traits_type::eof()))
         return sync() == 0 ? traits_type::not_eof(c) : traits_type::eof();
-    afterFirst();
     const char ch = traits_type::to_char_type(c);
+    if (after_ != nullptr && after_->holdsText()) return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
     if (byLines_) return append(&ch, 1) ? c : traits_type::eof();
     if (!drain()) return traits_type::eof();
     *pptr() = ch;
@@ -141,12 +146,30 @@ OutBuf::int_type OutBuf::overflow(int_type c) {
     return c;
 }
 
+// Keeps a piece that fits the empty buffer, writing nothing.
+void OutBuf::keep(const char* s, std::size_t n) {
+    std::memcpy(buffer_, s, n);
+    if (byLines_)
+        pending_ = n;
+    else
+        pbump(static_cast<int>(n));
+}
+
 std::streamsize OutBuf::xsputn(const char* s, std::streamsize n) {
+    const auto size = static_cast<std::size_t>(n);
+    if (after_ != nullptr && after_->holdsText() && drainOwn() && size <= size_) {
+        // The piece is kept before the other's text goes out: should that
+        // write fail and stop the program, the piece still goes out, ahead
+        // of the failure's own message.
+        keep(s, size);
+        after_->drainOwn();
+        if (byLines_ && std::memchr(s, '\n', size) != nullptr && !drainOwn()) return 0;
+        return n;
+    }
     afterFirst();
     if (byLines_) return append(s, static_cast<std::size_t>(n)) ? n : 0;
     // A piece that fits the buffer goes out whole: the buffer is emptied
     // first where it has no room for it.
-    const auto size = static_cast<std::size_t>(n);
     if (size <= size_ && size > static_cast<std::size_t>(epptr() - pptr()) && !drain()) return 0;
     return std::streambuf::xsputn(s, n);
 }
@@ -158,12 +181,12 @@ void OutBuf::takeLine(std::string& line) {
 
 int OutBuf::sync() { return drain() ? 0 : -1; }
 
-InBuf::InBuf(int fd, char* buffer, std::size_t size, std::ostream& flushFirst)
+InBuf::InBuf(int fd, char* buffer, std::size_t size, std::ostream* flushFirst)
     : fd_(fd), buffer_(buffer), size_(size), flushFirst_(flushFirst) {}
 
 InBuf::int_type InBuf::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    flushFirst_.flush();
+    if (flushFirst_ != nullptr) flushFirst_->flush();
     for (;;) {
         const ssize_t n = systemRead(fd_, buffer_, size_);
         if (n > 0) {

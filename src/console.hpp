@@ -75,6 +75,7 @@ private:
     bool drain();
     bool drainOwn();
     bool append(const char* s, std::size_t n);
+    void keep(const char* s, std::size_t n);
     bool holdsText() const;
     void afterFirst();
 
@@ -98,15 +99,19 @@ void link(OutBuf& output, OutBuf& messages, bool together);
 enum class Places : unsigned char { same, apart, unknown };
 Places placesOf(int a, int b);
 
+// Whether a read from the descriptor may wait for input: anything but a
+// regular file, which is read at once.
+bool mayWait(int fd);
+
 // What stop() writes out before its own message: the messages held back.
 void atStopWrite(OutBuf* messages);
 
 // Input from a file descriptor through a buffer. Before every read from the
 // system (the moment the program may wait for input) it flushes `flushFirst`,
-// so that whatever was written to it shows first.
+// unless that is null, so that whatever was written to it shows first.
 class InBuf : public std::streambuf {
 public:
-    InBuf(int fd, char* buffer, std::size_t size, std::ostream& flushFirst);
+    InBuf(int fd, char* buffer, std::size_t size, std::ostream* flushFirst);
 
 protected:
     int_type underflow() override;
@@ -115,7 +120,7 @@ private:
     int fd_;
     char* buffer_;
     std::size_t size_;
-    std::ostream& flushFirst_;
+    std::ostream* flushFirst_;
 };
 
 }  // namespace kelmora

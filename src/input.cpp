@@ -170,6 +170,7 @@ bool fillTo(Input& in, std::size_t n) {
 void skipByteOrderMark(Input& in) {
     constexpr std::string_view mark = "\xEF\xBB\xBF";
     fill(in);
+    if (in.encoding == Encoding::utf16) return;  // its mark was the one; another is text
     while (window(in).size() < mark.size() && mark.starts_with(window(in)) && !window(in).empty())
         if (!fillTo(in, window(in).size() + 1)) break;
     if (window(in).starts_with(mark)) consume(in, mark.size());

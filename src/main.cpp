@@ -105,9 +105,11 @@ int runProgram(std::span<const char* const> words) {
     // On a terminal that can edit, lines are read through the line editor,
     // which draws the prompt itself; at another terminal (TERM=dumb or
     // unknown, a locale that is not UTF-8), as its own line discipline reads
-    // them, but with no limit to their length; otherwise (a pipe, a file)
-    // every read flushes the prompt. A Windows console edits its lines itself.
-    kelmora::InBuf inBuf(STDIN_FILENO, inSpace, sizeof inSpace, out);
+    // them, but with no limit to their length; otherwise (a pipe, say) every
+    // read that may wait flushes the prompt (a file's cannot: the output
+    // goes out in full blocks). A Windows console edits its lines itself.
+    kelmora::InBuf inBuf(STDIN_FILENO, inSpace, sizeof inSpace,
+                         kelmora::mayWait(STDIN_FILENO) ? &out : nullptr);
 #ifdef _WIN32
     const bool terminal = false;
     std::istream in(&inBuf);

@@ -18,6 +18,36 @@ constexpr bool windowsProgram = true;
 constexpr bool windowsProgram = false;
 #endif
 
+// Whether the word is UTF-8 throughout.
+bool utf8(const std::string& word) {
+    for (std::size_t i = 0; i < word.size();) {
+        const auto byte = static_cast<unsigned char>(word[i]);
+        const std::size_t length = byte < 0x80                   ? 1
+                                   : byte >= 0xC2 && byte < 0xE0 ? 2
+                                   : byte >= 0xE0 && byte < 0xF0 ? 3
+                                   : byte >= 0xF0 && byte < 0xF5 ? 4
+                                                                 : 0;
+        if (length == 0 || i + length > word.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(word[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+// Whether the words can be given to the program. A Windows program gets its
+// command line in UTF-16, of at most 32,767 characters: bytes that are no
+// UTF-8, or a longer line, cannot reach it.
+bool givable(const std::vector<std::string>& words) {
+    std::size_t size = 0;
+    bool allUtf8 = true;
+    for (const std::string& w : words) {
+        size += w.size() + 1;
+        allUtf8 = allUtf8 && utf8(w);
+    }
+    return !windowsProgram || (allUtf8 && size < 32'000);
+}
+
 // One form: the same fraction typed as a line and given as words, its answer,
 // and the report the words get.
 struct FormCase {
@@ -40,6 +70,7 @@ TEST_P(Form, MeansTheSameAsALineAndAsWords) {
     EXPECT_EQ(line.err, "");
     EXPECT_EQ(line.exitStatus, 0);
 
+    if (!givable(c.words)) return;
     const Transcript words = run(with({"--answers", "--"}, c.words));
     EXPECT_EQ(words.out, c.answer + "\n");
     EXPECT_EQ(words.err, "");
@@ -144,36 +175,6 @@ TEST(Forms, TextbookFormsAreExactInEitherMode) {
         EXPECT_EQ(t.out, "3" + std::string(5000, '0') + "\n7/4\n");
         EXPECT_EQ(t.exitStatus, 0);
     }
-}
-
-// Whether the word is UTF-8 throughout.
-bool utf8(const std::string& word) {
-    for (std::size_t i = 0; i < word.size();) {
-        const auto byte = static_cast<unsigned char>(word[i]);
-        const std::size_t length = byte < 0x80                   ? 1
-                                   : byte >= 0xC2 && byte < 0xE0 ? 2
-                                   : byte >= 0xE0 && byte < 0xF0 ? 3
-                                   : byte >= 0xF0 && byte < 0xF5 ? 4
-                                                                 : 0;
-        if (length == 0 || i + length > word.size()) return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(word[i + k]) & 0xC0) != 0x80) return false;
-        i += length;
-    }
-    return true;
-}
-
-// Whether the words can be given to the program. A Windows program gets its
-// command line in UTF-16, of at most 32,767 characters: bytes that are no
-// UTF-8, or a longer line, cannot reach it.
-bool givable(const std::vector<std::string>& words) {
-    std::size_t size = 0;
-    bool allUtf8 = true;
-    for (const std::string& w : words) {
-        size += w.size() + 1;
-        allUtf8 = allUtf8 && utf8(w);
-    }
-    return !windowsProgram || (allUtf8 && size < 32'000);
 }
 
 // One refusal: what the dialogue, a line of --answers and the command line

@@ -130,7 +130,17 @@ const Case cases[] = {
      "0.5\n",
      "\xEF\xBB\xBF"
      "0.5\n"},
-    {"Utf8MarkAfterUtf16Skipped", utf16(u"\uFEFF0.5", false), "0.5", true},
+    // A mark after UTF-16's own is text, as a second one in UTF-8 is.
+    {"SecondMarkInUtf16Kept", utf16(u"\uFEFF0.5", false),
+     "\xEF\xBB\xBF"
+     "0.5",
+     true},
+    {"SecondUtf8MarkKept",
+     "\xEF\xBB\xBF\xEF\xBB\xBF"
+     "0.5",
+     "\xEF\xBB\xBF"
+     "0.5",
+     true},
     {"NotAUtf8Mark", "\xEF\xBB", "\xEF\xBB", true},
 };
 

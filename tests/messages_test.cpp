@@ -6,6 +6,8 @@
 // write apart.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -90,9 +92,16 @@ TEST(Messages, GoOutTogether) {
         messages += asWritten("kelmora: line " + std::to_string(i) + ": 'abc' is not a number\n");
     }
     const Transcript t = runProgram(Input(input), w);
-    EXPECT_EQ(t.out, asWritten(std::string(1000, '\n')));
-    ASSERT_EQ(t.errWrites.size(), 1U);
-    EXPECT_EQ(t.errWrites[0], messages);
+    EXPECT_EQ(t.out, std::string(1000, '\n'));
+    std::string written;
+    for (const std::string& piece : t.errWrites)
+        written += piece;
+    EXPECT_EQ(written, messages);
+#if KELMORA_WINDOWS_PROGRAM  // standard output emptied before each message: a write each
+    EXPECT_EQ(t.errWrites.size(), 1000U);
+#else
+    EXPECT_EQ(t.errWrites.size(), 1U);
+#endif
 }
 
 // Where both streams go to one place, in the order written, and still in
@@ -107,14 +116,34 @@ TEST(Messages, GoOutInOrderWithTheAnswers) {
     std::string merged;
     for (int i = 1; i <= 1000; ++i) {
         input += i % 2 == 0 ? "abc\n" : "6/8\n";
-        merged += asWritten(i % 2 == 0 ? "\nkelmora: line " + std::to_string(i) + ": 'abc' is not a number\n"
-                                       : "3/4\n");
+        merged += i % 2 == 0 ? "\nkelmora: line " + std::to_string(i) + ": 'abc' is not a number\n" : "3/4\n";
     }
     const Transcript t = runProgram(Input(input), w);
     EXPECT_EQ(t.out, merged);
 #if !KELMORA_WINDOWS_PROGRAM  // Windows cannot tell that two handles go to one place: a write each
     EXPECT_EQ(t.errWrites.size(), 1U);
 #endif
+}
+
+// Input from a file never makes the program wait: the answers go out in full
+// blocks of 64 KiB, none emptied early for a read. 200,000 lines (1.2 MB), 800,000
+// bytes of answers: 13 writes.
+TEST(Writes, OfInputFromAFileFillTheirBlocks) {
+    const std::string path = testing::TempDir() + "kelmora-many-lines";
+    std::string input;
+    for (int i = 0; i < 200'000; ++i)
+        input += "12/16\n";
+    std::ofstream(path, std::ios::binary) << input;
+    Wiring w;
+    w.errorWrites = true;
+    w.merged = true;
+    w.inputFile = path.c_str();
+    w.args = {"--answers"};
+    const Transcript t = runProgram(Input(""), w);
+    std::remove(path.c_str());
+    EXPECT_EQ(t.exitStatus, 0);
+    ASSERT_EQ(t.out.size(), 800'000U);
+    EXPECT_EQ(t.errWrites.size(), 13U);
 }
 
 }  // namespace

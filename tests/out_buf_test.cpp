@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console.hpp"
@@ -109,36 +110,77 @@ TEST(Writing, AFailedWaitIsAFailure) {
 }
 #endif
 
-// Standard output says why it stops, and stops with status 1. The buffer runs
-// in a forked child process, with its standard error on a pipe. Under
+// Standard output says why it stops, and stops with status 1. The buffers
+// run in a forked child process, with its standard error on a pipe. Under
 // qemu-user a forked child that goes on running (a death test too) hangs, so
-// this one runs natively only.
+// these run natively only.
 #if !KELMORA_EMULATED
-TEST(Writing, NothingDeliveredStopsTheProgram) {
+struct Said {
+    int status = -1;
+    std::string text;
+};
+
+// What `body`, run in a child process, says on standard error, and the
+// child's exit status.
+Said saidBy(void (*body)()) {
     int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
+    if (pipe(pipeEnds) != 0) return {};
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) return {};
     if (child == 0) {
         dup2(pipeEnds[1], STDERR_FILENO);
+        body();
+        _exit(0);  // not reached when a write stops the program
+    }
+    close(pipeEnds[1]);
+    Said said;
+    char chunk[256];
+    for (ssize_t n; (n = read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+        said.text.append(chunk, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    if (waitpid(child, &status, 0) == child && WIFEXITED(status)) said.status = WEXITSTATUS(status);
+    return said;
+}
+
+TEST(Writing, NothingDeliveredStopsTheProgram) {
+    const Said said = saidBy([] {
         script = Script{{0}};
         char space[8];
         kelmora::OutBuf buf(1, space, sizeof space, false, kelmora::OnFailure::stop, &fakeWrite);
         std::ostream out(&buf);
         out << "12" << std::flush;
-        _exit(0);  // not reached when the write stops the program
+    });
+    EXPECT_EQ(said.status, 1);
+    EXPECT_EQ(said.text, "kelmora: write error: Input/output error\n");
+}
+
+// A message written beside output that goes to the same place empties the
+// output first; when that write fails, the message still goes out, before
+// the failure is said. Messages by lines (a terminal) and in blocks.
+template <bool byLines>
+void messageBesideFailingOutput() {
+    script = Script{{-ENOSPC}};
+    char outSpace[64];
+    char errSpace[64];
+    kelmora::OutBuf outBuf(1, outSpace, sizeof outSpace, false, kelmora::OnFailure::stop, &fakeWrite);
+    kelmora::OutBuf errBuf(STDERR_FILENO, errSpace, sizeof errSpace, byLines, kelmora::OnFailure::ignore);
+    kelmora::link(outBuf, errBuf, true);
+    kelmora::atStopWrite(&errBuf);
+    std::ostream out(&outBuf);
+    std::ostream err(&errBuf);
+    out << '\n';
+    err << std::string_view("kelmora: line 1: 'abc' is not a number\n");
+    out << std::flush;
+}
+
+TEST(Writing, AMessageGoesOutBeforeTheOutputThatFails) {
+    for (const auto body : {&messageBesideFailingOutput<true>, &messageBesideFailingOutput<false>}) {
+        const Said said = saidBy(body);
+        EXPECT_EQ(said.status, 1);
+        EXPECT_EQ(said.text,
+                  "kelmora: line 1: 'abc' is not a number\nkelmora: write error: No space left on device\n");
     }
-    close(pipeEnds[1]);
-    std::string said;
-    char chunk[256];
-    for (ssize_t n; (n = read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
-        said.append(chunk, static_cast<std::size_t>(n));
-    close(pipeEnds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(said, "kelmora: write error: Input/output error\n");
 }
 #endif
 

@@ -75,7 +75,10 @@ void closeFd(int& fd) {
 
 // Appends what can be read from fd to sink; closes fd at its end.
 void drain(int& fd, std::string& sink) {
-    char buf[65536];
+    // Room for any one write of the program, which a socket of packets
+    // delivers in one read, cutting off what does not fit: a block of 64 KiB,
+    // from the Windows program up to twice that with its carriage returns.
+    static char buf[1 << 18];
     const ssize_t n = read(fd, buf, sizeof buf);
     if (n > 0) {
         sink.append(buf, static_cast<std::size_t>(n));

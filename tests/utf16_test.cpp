@@ -50,6 +50,13 @@ const Case cases[] = {
      "1\xED\xA0\x80\n2\n",
      "\n2\n",
      "kelmora: line 1: '1\\xED\\xA0\\x80' is not a number\n"},
+    {"AnswersSecondMark",  // a mark after the first is text, as in UTF-8
+     {"--answers"},
+     u"\uFEFF2/4\n",
+     "\xEF\xBB\xBF\xEF\xBB\xBF"
+     "2/4\n",
+     "\n",
+     "kelmora: line 1: '\\xEF\\xBB\\xBF2/4' is not a number\n"},
     {"Dialogue",
      {},
      u"12 18\r\n\u22121 2\r\n",
