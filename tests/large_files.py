@@ -118,10 +118,12 @@ def main():
         write_script(os.path.join(bin_dir, "kelmora"),
                      f'#!/bin/sh\necho "$*" >>"{given}"\nexec "{program}" "$@"\n')
         # ssh to a machine that is this one: the host and "--" dropped, the
-        # command run by the shell.
+        # command run by the shell, with SHELL set as sshd sets it (parallel's
+        # worker on the far side runs each job with $SHELL, and CI may have
+        # none).
         ssh = os.path.join(tmp, "ssh")
         write_script(ssh, '#!/bin/sh\nwhile [ "${1#-}" != "$1" ]; do shift; done\nshift\n'
-                          '[ "$1" = -- ] && shift\nexec sh -c "$*"\n')
+                          '[ "$1" = -- ] && shift\nSHELL=/bin/sh exec sh -c "$*"\n')
         env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"], HOME=tmp, TMPDIR=tmp)
 
         def through_recipe(lines, parallel_options, data, *options):
