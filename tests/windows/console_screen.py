@@ -10,6 +10,7 @@ and Ctrl-C the program.
 Usage: console_screen.py VERSION WINE... PROGRAM
 """
 import os
+import re
 import subprocess
 import sys
 import time
@@ -160,8 +161,10 @@ def main():
             console.tmux("send-keys", "C-c")
             console.wait_for("status=")
             screen = console.screen()
-            check(screen[:screen.rfind("status=")], "\n".join(banner + ["Enter numerator: "]),
-                  "Ctrl-C ends the program")
+            # The console itself may show the key as ^C, as Windows' does
+            # (wine's, now and then): its echo, not the program's output.
+            shown = re.sub(r"\^C\n?$", "", screen[:screen.rfind("status=")])
+            check(shown, "\n".join(banner + ["Enter numerator: "]), "Ctrl-C ends the program")
     finally:
         console.close()
 
