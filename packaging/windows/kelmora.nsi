@@ -12,7 +12,9 @@
 ;
 ; The uninstaller removes nothing while Kelmora runs: it asks to close it, or,
 ; silently, exits with status 2 (install.log says why). It takes the folder out
-; of PATH only if the installer put it there.
+; of PATH only if the installer put it there; when it cannot (PATH too long to
+; change, or not written), it removes the rest, leaves install.log in the
+; folder saying why, and exits with status 3.
 ;
 ; makensis -DVERSION=<version> -DSTAGE=<folder of the files> -DOUTFILE=<installer> kelmora.nsi
 ; The build runs it (packaging/windows/CMakeLists.txt).
@@ -45,6 +47,7 @@ RequestExecutionLevel admin
 
 ; A line of what was done: on the page, and in install.log.
 Var log
+Var pathLeft
 !macro say text
   DetailPrint "${text}"
   FileWrite $log "${text}$\r$\n"
@@ -160,6 +163,9 @@ Section "Uninstall"
     Abort
   ${EndIf}
 
+  ; Why the folder is left on PATH, if it is: said in install.log, which
+  ; then stays in the folder, and by the status, 3.
+  StrCpy $pathLeft ""
   ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "AddedToPath"
   ${If} $0 == 1
     ; A PATH grown since beyond what NSIS reads whole is left as it is.
@@ -168,12 +174,16 @@ Section "Uninstall"
     StrLen $3 "$1"
     ${If} ${Errors}
     ${OrIf} $3 >= ${PATH_READ}
-      DetailPrint "PATH is too long for this uninstaller to change safely; take $INSTDIR out of it by hand."
-      MessageBox MB_OK|MB_ICONEXCLAMATION "The system's PATH is too long for this uninstaller to change safely. Take $INSTDIR out of it by hand." /SD IDOK
+      StrCpy $pathLeft "the system's PATH is too long for this uninstaller to change safely"
     ${Else}
       ${un.WordAdd} "$1" ";" "-$INSTDIR" $2
+      ClearErrors
       WriteRegExpandStr HKLM "${ENVIRONMENT_KEY}" "Path" "$2"
-      !insertmacro environmentChanged
+      ${If} ${Errors}
+        StrCpy $pathLeft "the system's PATH could not be changed"
+      ${Else}
+        !insertmacro environmentChanged
+      ${EndIf}
     ${EndIf}
   ${EndIf}
   SetShellVarContext all
@@ -181,8 +191,17 @@ Section "Uninstall"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\manual.txt"
-  Delete "$INSTDIR\install.log"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ${If} $pathLeft == ""
+    Delete "$INSTDIR\install.log"
+  ${Else}
+    FileOpen $log "$INSTDIR\install.log" a
+    FileSeek $log 0 END
+    !insertmacro say "Uninstalled, but $INSTDIR is still on PATH: $pathLeft. Take it out of PATH by hand, then delete this file and the folder."
+    FileClose $log
+    MessageBox MB_OK|MB_ICONEXCLAMATION "Kelmora is uninstalled, but $pathLeft: take $INSTDIR out of it by hand." /SD IDOK
+    SetErrorLevel 3
+  ${EndIf}
   ; Run in place (_?=, to be waited for), the uninstaller cannot delete its
   ; own file: it and the folder go at the next restart, or when deleted.
   Delete /REBOOTOK "$INSTDIR\uninstall.exe"

@@ -9,13 +9,16 @@ folder, the registration, the Start-menu entry and the PATH entry away again.
 And the cases where it cannot do all that: a PATH too long to change (the
 installer's status is 3, and install.log says why), the folder on PATH
 before (left there), Kelmora running while it is uninstalled (nothing is
-removed; status 2, and install.log says why). Every section of the installer
+removed; status 2, and install.log says why), the folder put on PATH by the
+installer and PATH grown too long since (the rest is removed; the
+uninstaller's status is 3, and install.log, left, says why). Every section of the installer
 that the user chooses has a description.
 Usage: packages.py VERSION ZIP INSTALLER SCRIPT WINEPREFIX WINE...
 No limit of time: each step is waited for as long as it takes.
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -133,6 +136,14 @@ def main():
               f"uninstalled {what}: the registration is gone")
         check(not os.path.exists(shortcut), f"uninstalled {what}: the Start-menu entry is gone")
 
+    def uninstall_in_place(status):
+        """The uninstaller run in place (_?=) from a batch file, as a script
+        runs it to wait for its status."""
+        batch = os.path.join(prefix, "drive_c", "uninstall-kelmora.bat")
+        with open(batch, "w", encoding="ascii", newline="\r\n") as f:
+            f.write(f'"{FOLDER}\\uninstall.exe" /S _?={FOLDER}\nexit /b %ERRORLEVEL%\n')
+        run("cmd", "/c", r"C:\uninstall-kelmora.bat", status=status)
+
     original = path_of()
     check(original is not None and len(original) < 200 and not on_path(), f"wine's PATH as found: {original!r}")
     try:
@@ -176,9 +187,6 @@ def main():
         # Kelmora running: the uninstaller removes nothing. Run in place
         # (_?=) from a batch file, as a script runs it to wait for its status.
         run(installer, "/S")
-        batch = os.path.join(prefix, "drive_c", "uninstall-kelmora.bat")
-        with open(batch, "w", encoding="ascii", newline="\r\n") as f:
-            f.write(f'"{FOLDER}\\uninstall.exe" /S _?={FOLDER}\nexit /b %ERRORLEVEL%\n')
         program = subprocess.Popen(wine + [FOLDER + r"\kelmora.exe"], stdin=subprocess.PIPE,
                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         shown = b""
@@ -188,7 +196,7 @@ def main():
                 break
             shown += more
         check(b"Enter numerator: " in shown, f"the installed program runs: {shown!r}")
-        run("cmd", "/c", r"C:\uninstall-kelmora.bat", status=2)
+        uninstall_in_place(2)
         for f in FILES + ["uninstall.exe", "install.log"]:
             check(os.path.isfile(os.path.join(drive, f)), f"uninstalling while Kelmora runs: {f} is left")
         check(on_path() and os.path.isfile(shortcut) and
@@ -226,6 +234,26 @@ def main():
                   f"PATH of {size}: install.log says why: {said()!r}")
             uninstall(f"with a PATH of {size}")
             check(path_of() == long_path, f"PATH of {size}: left as it was by the uninstaller")
+
+        # The folder put on PATH by the installer, and PATH grown since beyond
+        # what the uninstaller can read whole: the rest is uninstalled, PATH
+        # is left as it was, the status is 3, and install.log, left in the
+        # folder, says why.
+        run(installer, "/S")
+        check(on_path(), "installed with the folder added to PATH")
+        long_path = path_of()
+        while len(long_path) < 1477:
+            long_path += rf";C:\Tools\Vendor {len(long_path):04d}\bin"
+        set_path(long_path)
+        uninstall_in_place(3)
+        check(path_of() == long_path, "PATH grown too long since: left as it was by the uninstaller")
+        check(not any(os.path.exists(os.path.join(drive, f)) for f in FILES) and not os.path.exists(shortcut) and
+              run("reg", "query", UNINSTALL_KEY, status=None).returncode != 0,
+              "PATH grown too long since: the rest is uninstalled")
+        left = said() if os.path.isfile(log) else None
+        check(left is not None and f"Uninstalled, but {FOLDER} is still on PATH: the system's PATH is too long" in left,
+              f"PATH grown too long since: install.log, left in the folder, says why: {left!r}")
+        shutil.rmtree(drive, ignore_errors=True)
     finally:
         set_path(original)
     check(path_of() == original, "wine's PATH put back")
