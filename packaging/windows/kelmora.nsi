@@ -1,9 +1,10 @@
 ; The Windows installer: a 64-bit installer of the program, its README, its
 ; licence and its manual into Program Files, registered with Windows for
 ; uninstalling; by default with its folder added to the system's PATH (unless
-; it is there already) and a Start-menu entry that opens Kelmora's dialogue in
-; a console window. What it did, it says on its page and in install.log in the
-; folder, where a script can read it.
+; it is there already; a PATH made of just the folder where there is none; a
+; PATH written back keeps its type) and a Start-menu entry that opens Kelmora's
+; dialogue in a console window. What it did, it says on its page and in
+; install.log in the folder, where a script can read it.
 ;
 ; On the command line: /S silently; /NOPATH and /NOSHORTCUT leave those out
 ; (/PATH, the default, is still understood). Exit status 0 when all is done;
@@ -47,7 +48,6 @@ RequestExecutionLevel admin
 
 ; A line of what was done: on the page, and in install.log.
 Var log
-Var pathLeft
 !macro say text
   DetailPrint "${text}"
   FileWrite $log "${text}$\r$\n"
@@ -86,29 +86,118 @@ SectionEnd
 ; user is told to add the folder by hand, and the installer's status is 3.
 !define /math PATH_ROOM ${NSIS_MAX_STRLEN} - 2  ; for the folder and the PATH before it, with a ";" between
 !define /math PATH_READ ${NSIS_MAX_STRLEN} - 1  ; a value read as long as this may have been cut
+!define HKLM_HANDLE -2147483646                 ; HKEY_LOCAL_MACHINE, 0x80000002 widened as Windows widens it
+!define KEY_READ_64 0x20119                     ; KEY_READ | KEY_WOW64_64KEY
+
+; The system's PATH, as it is in the registry:
+;   $pathState  "none" (there is no PATH), "read" (read whole into $pathValue),
+;               "long" (longer than NSIS's strings) or "error" (not readable,
+;               or not a string)
+;   $pathType   its type: 1 (REG_SZ) or 2 (REG_EXPAND_SZ), which a PATH
+;               written back keeps
+; ReadRegStr fails alike for a value that is not there and one too long for
+; it: the registry's own calls tell them apart, and give the type.
+Var pathState
+Var pathValue
+Var pathType
+; Why the folder is not added to PATH, or not taken out of it; or "".
+Var pathLeft
+
+!macro pathFunctions un
+  Function ${un}pathQuery
+    Push $0
+    Push $1
+    Push $2
+    Push $3
+    StrCpy $pathState "error"
+    StrCpy $pathValue ""
+    StrCpy $pathType 2
+    System::Call 'advapi32::RegOpenKeyExW(p ${HKLM_HANDLE}, w "${ENVIRONMENT_KEY}", i 0, i ${KEY_READ_64}, *p .r0) i .r1'
+    ${If} $1 == 0
+      System::Call 'advapi32::RegQueryValueExW(p r0, w "Path", p 0, *i .r2, p 0, *i .r3) i .r1'
+      System::Call 'advapi32::RegCloseKey(p r0)'
+      ${If} $1 == 2  ; ERROR_FILE_NOT_FOUND
+        StrCpy $pathState "none"
+      ${ElseIf} $1 == 0
+        ${If} $2 == 1
+        ${OrIf} $2 == 2
+          StrCpy $pathType $2
+          ClearErrors
+          ReadRegStr $pathValue HKLM "${ENVIRONMENT_KEY}" "Path"
+          StrLen $3 "$pathValue"
+          ${If} ${Errors}
+          ${OrIf} $3 >= ${PATH_READ}
+            StrCpy $pathState "long"
+            StrCpy $pathValue ""
+          ${Else}
+            StrCpy $pathState "read"
+          ${EndIf}
+        ${EndIf}
+      ${EndIf}
+    ${EndIf}
+    Pop $3
+    Pop $2
+    Pop $1
+    Pop $0
+  FunctionEnd
+!macroend
+!insertmacro pathFunctions ""
+!insertmacro pathFunctions "un."
+
+; Writes PATH with the type it had; the error flag set if that failed.
+!macro writePath value
+  ClearErrors
+  ${If} $pathType == 1
+    WriteRegStr HKLM "${ENVIRONMENT_KEY}" "Path" "${value}"
+  ${Else}
+    WriteRegExpandStr HKLM "${ENVIRONMENT_KEY}" "Path" "${value}"
+  ${EndIf}
+!macroend
 
 Section "Add to PATH" path
-  ClearErrors
-  ReadRegStr $0 HKLM "${ENVIRONMENT_KEY}" "Path"
-  StrLen $2 "$0"
+  StrCpy $pathLeft ""
+  Call pathQuery
+  StrLen $2 "$pathValue"
   StrLen $3 "$INSTDIR"
   IntOp $2 $2 + $3
-  ${If} ${Errors}
+  ${If} $pathState == "none"
+    ; No PATH at all: one made, of just the folder.
+    ClearErrors
+    WriteRegExpandStr HKLM "${ENVIRONMENT_KEY}" "Path" "$INSTDIR"
+    ${If} ${Errors}
+      StrCpy $pathLeft "the system's PATH could not be made"
+    ${Else}
+      WriteRegDWORD HKLM "${UNINSTALL_KEY}" "AddedToPath" 1
+      WriteRegDWORD HKLM "${UNINSTALL_KEY}" "MadePath" 1
+      !insertmacro environmentChanged
+      !insertmacro say "Added $INSTDIR to PATH. There was no PATH: it holds just the folder."
+    ${EndIf}
+  ${ElseIf} $pathState == "error"
+    StrCpy $pathLeft "the system's PATH could not be read"
+  ${ElseIf} $pathState == "long"
   ${OrIf} $2 >= ${PATH_ROOM}
-    !insertmacro say "Not added to PATH: the system's PATH is too long for this installer to change safely. Add $INSTDIR to it by hand."
-    MessageBox MB_OK|MB_ICONEXCLAMATION "The system's PATH is too long for this installer to change safely. Add $INSTDIR to it by hand." /SD IDOK
-    SetErrorLevel 3
+    StrCpy $pathLeft "the system's PATH is too long for this installer to change safely"
   ${Else}
-    ${WordAdd} "$0" ";" "+$INSTDIR" $1
-    ${If} $1 == $0
+    ${WordAdd} "$pathValue" ";" "+$INSTDIR" $1
+    ${If} $1 == $pathValue
       ; There before: the user's, which the uninstaller leaves.
       !insertmacro say "$INSTDIR is on PATH already."
     ${Else}
-      WriteRegExpandStr HKLM "${ENVIRONMENT_KEY}" "Path" "$1"
-      WriteRegDWORD HKLM "${UNINSTALL_KEY}" "AddedToPath" 1
-      !insertmacro environmentChanged
-      !insertmacro say "Added $INSTDIR to PATH."
+      !insertmacro writePath "$1"
+      ${If} ${Errors}
+        StrCpy $pathLeft "the system's PATH could not be changed"
+      ${Else}
+        WriteRegDWORD HKLM "${UNINSTALL_KEY}" "AddedToPath" 1
+        DeleteRegValue HKLM "${UNINSTALL_KEY}" "MadePath"
+        !insertmacro environmentChanged
+        !insertmacro say "Added $INSTDIR to PATH."
+      ${EndIf}
     ${EndIf}
+  ${EndIf}
+  ${If} $pathLeft != ""
+    !insertmacro say "Not added to PATH: $pathLeft. Add $INSTDIR to it by hand."
+    MessageBox MB_OK|MB_ICONEXCLAMATION "Not added to PATH: $pathLeft. Add $INSTDIR to it by hand." /SD IDOK
+    SetErrorLevel 3
   ${EndIf}
 SectionEnd
 
@@ -168,17 +257,24 @@ Section "Uninstall"
   StrCpy $pathLeft ""
   ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "AddedToPath"
   ${If} $0 == 1
-    ; A PATH grown since beyond what NSIS reads whole is left as it is.
-    ClearErrors
-    ReadRegStr $1 HKLM "${ENVIRONMENT_KEY}" "Path"
-    StrLen $3 "$1"
-    ${If} ${Errors}
-    ${OrIf} $3 >= ${PATH_READ}
+    ; A PATH grown since beyond what NSIS reads whole is left as it is; one
+    ; gone since has nothing to take out.
+    Call un.pathQuery
+    ${If} $pathState == "error"
+      StrCpy $pathLeft "the system's PATH could not be read"
+    ${ElseIf} $pathState == "long"
       StrCpy $pathLeft "the system's PATH is too long for this uninstaller to change safely"
-    ${Else}
-      ${un.WordAdd} "$1" ";" "-$INSTDIR" $2
+    ${ElseIf} $pathState == "read"
+      ${un.WordAdd} "$pathValue" ";" "-$INSTDIR" $2
+      ReadRegDWORD $3 HKLM "${UNINSTALL_KEY}" "MadePath"
       ClearErrors
-      WriteRegExpandStr HKLM "${ENVIRONMENT_KEY}" "Path" "$2"
+      ${If} $2 == ""
+      ${AndIf} $3 == 1
+        ; Made by the installer, and left empty: gone again.
+        DeleteRegValue HKLM "${ENVIRONMENT_KEY}" "Path"
+      ${Else}
+        !insertmacro writePath "$2"
+      ${EndIf}
       ${If} ${Errors}
         StrCpy $pathLeft "the system's PATH could not be changed"
       ${Else}

@@ -6,7 +6,8 @@ uninstaller with Windows and, by default, adds the folder to the system's
 PATH and Kelmora to the Start menu, saying what it did in install.log; the
 installed program answers a pair; the uninstaller, run silently, takes the
 folder, the registration, the Start-menu entry and the PATH entry away again.
-And the cases where it cannot do all that: a PATH too long to change (the
+No PATH at all (one made of the folder, and deleted again), and a PATH of
+type REG_SZ (kept so). And the cases where it cannot do all that: a PATH too long to change (the
 installer's status is 3, and install.log says why), the folder on PATH
 before (left there), Kelmora running while it is uninstalled (nothing is
 removed; status 2, and install.log says why), the folder put on PATH by the
@@ -95,16 +96,21 @@ def main():
                             "Kelmora.lnk")
     log = os.path.join(drive, "install.log")
 
-    def path_of():
-        done = run("reg", "query", ENVIRONMENT_KEY, "/v", "Path")
+    def path_typed():
+        """PATH's registry type and value, or None when there is no PATH."""
+        done = run("reg", "query", ENVIRONMENT_KEY, "/v", "Path", status=None)
         for line in done.stdout.decode(errors="replace").splitlines():
-            fields = line.split(None, 2)
-            if len(fields) == 3 and fields[0] == "Path":
-                return fields[2]
+            fields = line.strip().split("    ", 2)
+            if len(fields) >= 2 and fields[0] == "Path":
+                return fields[1], fields[2] if len(fields) == 3 else ""
         return None
 
-    def set_path(value):
-        run("reg", "add", ENVIRONMENT_KEY, "/v", "Path", "/t", "REG_EXPAND_SZ", "/d", value, "/f")
+    def path_of():
+        typed = path_typed()
+        return typed and typed[1]
+
+    def set_path(value, kind="REG_EXPAND_SZ"):
+        run("reg", "add", ENVIRONMENT_KEY, "/v", "Path", "/t", kind, "/d", value, "/f")
 
     def on_path():
         return FOLDER.lower() in [entry.lower() for entry in (path_of() or "").split(";")]
@@ -145,6 +151,7 @@ def main():
         run("cmd", "/c", r"C:\uninstall-kelmora.bat", status=status)
 
     original = path_of()
+    check((path_typed() or ("",))[0] == "REG_EXPAND_SZ", f"wine's PATH is a REG_EXPAND_SZ: {path_typed()!r}")
     check(original is not None and len(original) < 200 and not on_path(), f"wine's PATH as found: {original!r}")
     try:
         # By default, and with the parts left out.
@@ -182,6 +189,24 @@ def main():
         check(f"{FOLDER} is on PATH already." in said(), f"install.log says it was there: {said()!r}")
         uninstall("with the folder on PATH before")
         check(path_of() == original + ";" + FOLDER, "a folder on PATH before: left there by the uninstaller")
+        set_path(original)
+
+        # No PATH at all: one made, of just the folder, and taken away again.
+        run("reg", "delete", ENVIRONMENT_KEY, "/v", "Path", "/f")
+        check(path_typed() is None, "PATH deleted")
+        run(installer, "/S")
+        check(path_typed() == ("REG_EXPAND_SZ", FOLDER), f"no PATH before: one made of the folder: {path_typed()!r}")
+        check(f"Added {FOLDER} to PATH. There was no PATH" in said(), f"no PATH before: install.log says so: {said()!r}")
+        uninstall("with no PATH before")
+        check(path_typed() is None, f"no PATH before: none after uninstalling: {path_typed()!r}")
+        set_path(original)
+
+        # A PATH of type REG_SZ (no %VARIABLES% expanded) is written back so.
+        set_path(original, "REG_SZ")
+        run(installer, "/S")
+        check(path_typed() == ("REG_SZ", original + ";" + FOLDER), f"a REG_SZ PATH stays one: {path_typed()!r}")
+        uninstall("with a REG_SZ PATH")
+        check(path_typed() == ("REG_SZ", original), f"a REG_SZ PATH: as it was after uninstalling: {path_typed()!r}")
         set_path(original)
 
         # Kelmora running: the uninstaller removes nothing. Run in place
