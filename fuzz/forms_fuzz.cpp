@@ -279,20 +279,18 @@ void checkForm(Bytes& b) {
 
 // Everything a line read says, to compare two readings.
 std::string describe(const kelmora::LineRead& r, const kelmora::Typed& t) {
-    std::string d{static_cast<char>(r.kind), static_cast<char>(r.one), static_cast<char>(r.refusal.reason),
-                  static_cast<char>(t.shape)};
+    std::string d{static_cast<char>(r.kind), static_cast<char>(r.one), static_cast<char>(r.refusal.reason)};
     if (r.kind == kelmora::LineRead::Kind::refused) {
         d.append(r.refusal.what.bytes, r.refusal.what.size);
         return d;
     }
+    if (r.kind == kelmora::LineRead::Kind::blank) return d;  // the shape is still the last line's
+    d += static_cast<char>(t.shape);
     if (t.shape == kelmora::Shape::expression) {
         const kelmora::ExactReduced v = kelmora::exactReduced(t.expression->terms[0].value);
         return d + (v.negative ? "-" : "") + v.num.get_str() + "/" + v.den.get_str();
     }
-    const int count = r.kind == kelmora::LineRead::Kind::blank ? 0
-                      : t.shape == kelmora::Shape::single      ? 1
-                      : t.shape == kelmora::Shape::pair        ? 2
-                                                               : 3;
+    const int count = t.shape == kelmora::Shape::single ? 1 : t.shape == kelmora::Shape::pair ? 2 : 3;
     for (int i = 0; i < count; ++i) {
         const kelmora::Number& n = t.numbers[i];
         d.append(n.text.digits, n.text.count);

@@ -181,12 +181,12 @@ void OutBuf::takeLine(std::string& line) {
 
 int OutBuf::sync() { return drain() ? 0 : -1; }
 
-InBuf::InBuf(int fd, char* buffer, std::size_t size, std::ostream* flushFirst)
-    : fd_(fd), buffer_(buffer), size_(size), flushFirst_(flushFirst) {}
+InBuf::InBuf(int fd, char* buffer, std::size_t size, std::ostream& output, bool eachRead)
+    : fd_(fd), buffer_(buffer), size_(size), output_(output), eachRead_(eachRead) {}
 
 InBuf::int_type InBuf::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    if (flushFirst_ != nullptr) flushFirst_->flush();
+    if (eachRead_) output_.flush();
     for (;;) {
         const ssize_t n = systemRead(fd_, buffer_, size_);
         if (n > 0) {
@@ -196,7 +196,10 @@ InBuf::int_type InBuf::underflow() {
         if (n == 0) return traits_type::eof();
         int error = errno;
         if (error == EAGAIN || error == EWOULDBLOCK) error = await(fd_, POLLIN);
-        if (error != 0 && error != EINTR) stop("read", error);
+        if (error != 0 && error != EINTR) {
+            output_.flush();
+            stop("read", error);
+        }
     }
 }
 

@@ -106,12 +106,14 @@ bool mayWait(int fd);
 // What stop() writes out before its own message: the messages held back.
 void atStopWrite(OutBuf* messages);
 
-// Input from a file descriptor through a buffer. Before every read from the
-// system (the moment the program may wait for input) it flushes `flushFirst`,
-// unless that is null, so that whatever was written to it shows first.
+// Input from a file descriptor through a buffer. A read that fails stops
+// the program (see stop()).
 class InBuf : public std::streambuf {
 public:
-    InBuf(int fd, char* buffer, std::size_t size, std::ostream* flushFirst);
+    // `output` is flushed before a read fails, so that what was written
+    // before it goes out before the failure is said; with `eachRead`,
+    // before every read (one that may wait for what a prompt asks).
+    InBuf(int fd, char* buffer, std::size_t size, std::ostream& output, bool eachRead);
 
 protected:
     int_type underflow() override;
@@ -120,7 +122,8 @@ private:
     int fd_;
     char* buffer_;
     std::size_t size_;
-    std::ostream* flushFirst_;
+    std::ostream& output_;
+    bool eachRead_;
 };
 
 }  // namespace kelmora

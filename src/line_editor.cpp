@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
@@ -586,16 +587,25 @@ void LineEditor::noteEditing() {
     if (editingKnown_) terminal::noteOwn();
 }
 
-// The prompt and the characters from begin to end drawn, the cursor on the
-// one `cursor` characters from begin.
-void LineEditor::draw(const wchar_t* begin, const wchar_t* end, std::size_t cursor) {
+// The window's size as the terminal has it: libedit's own, but for a width
+// under 2, which libedit takes for 80 (a window one column wide is drawn in
+// one column all the same).
+TerminalSize LineEditor::windowSize() const {
+    TerminalSize size;
     int columns = 0;
     int rows = 0;
     el_get(editor_, EL_GETTC, "co", &columns);
     el_get(editor_, EL_GETTC, "li", &rows);
-    TerminalSize size;
+    if (winsize window{}; ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0 && window.ws_col == 1) columns = 1;
     if (columns > 0) size.columns = static_cast<std::size_t>(columns);
     if (rows > 0) size.rows = static_cast<std::size_t>(rows);
+    return size;
+}
+
+// The prompt and the characters from begin to end drawn, the cursor on the
+// one `cursor` characters from begin.
+void LineEditor::draw(const wchar_t* begin, const wchar_t* end, std::size_t cursor) {
+    TerminalSize size = windowSize();
     size.marginWait = marginWait_;
     text_.assign(promptText_);
     text_.append(begin, end);
@@ -643,10 +653,8 @@ void LineEditor::catchUp() {
         send(drawn_);
     } else if (terminal::takeResized()) {
         el_resize(editor_);
-        int columns = 0;
-        el_get(editor_, EL_GETTC, "co", &columns);
         drawn_.clear();
-        drawing_.restartAfterResize(static_cast<std::size_t>(std::max(columns, 1)), drawn_);
+        drawing_.restartAfterResize(windowSize().columns, drawn_);
         send(drawn_);
     }
 }

@@ -65,6 +65,7 @@ private:
     void literal(wchar_t c);
     bool gatherRun(wchar_t c);
     void catchUp();
+    TerminalSize windowSize() const;
     void draw(const wchar_t* begin, const wchar_t* end, std::size_t cursor);
     void drawLine();
     void send(const std::string& text);

@@ -108,8 +108,7 @@ int runProgram(std::span<const char* const> words) {
     // them, but with no limit to their length; otherwise (a pipe, say) every
     // read that may wait flushes the prompt (a file's cannot: the output
     // goes out in full blocks). A Windows console edits its lines itself.
-    kelmora::InBuf inBuf(STDIN_FILENO, inSpace, sizeof inSpace,
-                         kelmora::mayWait(STDIN_FILENO) ? &out : nullptr);
+    kelmora::InBuf inBuf(STDIN_FILENO, inSpace, sizeof inSpace, out, kelmora::mayWait(STDIN_FILENO));
 #ifdef _WIN32
     const bool terminal = false;
     std::istream in(&inBuf);

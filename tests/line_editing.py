@@ -768,6 +768,27 @@ class LongLines(OnTerminal):
         self.assertEqual(t.status(), 0)
         self.assertEqual(t.stty(), t.settings)
 
+    def test_a_window_one_column_wide(self):
+        """In a window of one column each character takes a row of its own
+        (libedit takes such a width for 80): edits in earlier rows are drawn
+        as they are, and the line is answered as shown."""
+        t = self.term
+        t.start()
+        t.wait_for(lambda s: t.idle())
+        t.tmux("resize-window", "-x", "1", "-y", "60")
+        t.type("123456")
+        t.keys("Left", "Left", "Left")
+        t.type("9")
+        t.wait_for(lambda s: s.endswith("Enter numerator: 1239456"))
+        t.keys("BSpace", "Home", "DC")
+        t.wait_for(lambda s: s.endswith("Enter numerator: 23456") and t.idle())
+        t.keys("Enter")
+        t.enter("7")
+        t.wait_for(lambda s: "answer: 23456/7" in s)
+        t.keys("C-d")
+        self.assertEqual(t.status(), 0)
+        self.assertEqual(t.stty(), t.settings)
+
 
 # Lines a person may type or paste that are not plain ASCII: a Unicode minus,
 # a fraction character, a Latin-1 e acute (one byte, not UTF-8) and the UTF-8

@@ -9,10 +9,12 @@
 #if !KELMORA_EMULATED
 #include <sys/wait.h>
 #endif
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -181,6 +183,23 @@ TEST(Writing, AMessageGoesOutBeforeTheOutputThatFails) {
         EXPECT_EQ(said.text,
                   "kelmora: line 1: 'abc' is not a number\nkelmora: write error: No space left on device\n");
     }
+}
+
+// Input read without flushing the output first (a file's), when a read
+// fails: what was written before it goes out before the failure is said.
+TEST(Reading, WhatWasWrittenGoesOutBeforeAFailedRead) {
+    const Said said = saidBy([] {
+        char outSpace[64];
+        char inSpace[64];
+        kelmora::OutBuf outBuf(STDERR_FILENO, outSpace, sizeof outSpace, false, kelmora::OnFailure::stop);
+        std::ostream out(&outBuf);
+        kelmora::InBuf inBuf(open("/", O_RDONLY), inSpace, sizeof inSpace, out, false);
+        std::istream in(&inBuf);
+        out << "Enter numerator: ";
+        in.get();
+    });
+    EXPECT_EQ(said.status, 1);
+    EXPECT_EQ(said.text, "Enter numerator: kelmora: read error: Is a directory\n");
 }
 #endif
 
