@@ -6,16 +6,23 @@ uninstaller with Windows and, by default, adds the folder to the system's
 PATH and Kelmora to the Start menu, saying what it did in install.log; the
 installed program answers a pair; the uninstaller, run silently, takes the
 folder, the registration, the Start-menu entry and the PATH entry away again.
-And the cases where it cannot do all that: a PATH too long to change (the
-installer's status is 3, and install.log says why), the folder on PATH
-before (left there), Kelmora running while it is uninstalled (nothing is
-removed; status 2, and install.log says why). Every section of the installer
-that the user chooses has a description.
+No PATH at all (one made of the folder, and deleted again), and a PATH of type
+REG_SZ (kept so), one that ends in ";" (given back so), the folder on PATH
+before in other spellings, an install again without the parts an earlier one
+added (taken away), options it has not (refused). And the cases where it
+cannot do all that: a PATH too long to change (the installer's status is 3,
+and install.log says why), the folder on PATH before (left there), Kelmora
+running while it is uninstalled (nothing is removed; status 2, and install.log
+says why), the folder put on PATH by the installer and PATH grown too long
+since (the rest is removed; the uninstaller's status is 3, and install.log,
+left, says why). Every section of the installer that the user chooses has a
+description.
 Usage: packages.py VERSION ZIP INSTALLER SCRIPT WINEPREFIX WINE...
 No limit of time: each step is waited for as long as it takes.
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -92,16 +99,21 @@ def main():
                             "Kelmora.lnk")
     log = os.path.join(drive, "install.log")
 
-    def path_of():
-        done = run("reg", "query", ENVIRONMENT_KEY, "/v", "Path")
+    def path_typed():
+        """PATH's registry type and value, or None when there is no PATH."""
+        done = run("reg", "query", ENVIRONMENT_KEY, "/v", "Path", status=None)
         for line in done.stdout.decode(errors="replace").splitlines():
-            fields = line.split(None, 2)
-            if len(fields) == 3 and fields[0] == "Path":
-                return fields[2]
+            fields = line.strip().split("    ", 2)
+            if len(fields) >= 2 and fields[0] == "Path":
+                return fields[1], fields[2] if len(fields) == 3 else ""
         return None
 
-    def set_path(value):
-        run("reg", "add", ENVIRONMENT_KEY, "/v", "Path", "/t", "REG_EXPAND_SZ", "/d", value, "/f")
+    def path_of():
+        typed = path_typed()
+        return typed and typed[1]
+
+    def set_path(value, kind="REG_EXPAND_SZ"):
+        run("reg", "add", ENVIRONMENT_KEY, "/v", "Path", "/t", kind, "/d", value, "/f")
 
     def on_path():
         return FOLDER.lower() in [entry.lower() for entry in (path_of() or "").split(";")]
@@ -133,7 +145,16 @@ def main():
               f"uninstalled {what}: the registration is gone")
         check(not os.path.exists(shortcut), f"uninstalled {what}: the Start-menu entry is gone")
 
+    def uninstall_in_place(status):
+        """The uninstaller run in place (_?=) from a batch file, as a script
+        runs it to wait for its status."""
+        batch = os.path.join(prefix, "drive_c", "uninstall-kelmora.bat")
+        with open(batch, "w", encoding="ascii", newline="\r\n") as f:
+            f.write(f'"{FOLDER}\\uninstall.exe" /S _?={FOLDER}\nexit /b %ERRORLEVEL%\n')
+        run("cmd", "/c", r"C:\uninstall-kelmora.bat", status=status)
+
     original = path_of()
+    check((path_typed() or ("",))[0] == "REG_EXPAND_SZ", f"wine's PATH is a REG_EXPAND_SZ: {path_typed()!r}")
     check(original is not None and len(original) < 200 and not on_path(), f"wine's PATH as found: {original!r}")
     try:
         # By default, and with the parts left out.
@@ -164,21 +185,78 @@ def main():
             uninstall(what)
             check(path_of() == original, f"uninstalled {what}: PATH as it was")
 
-        # The folder on PATH before: the user's entry, which stays.
-        set_path(original + ";" + FOLDER)
+        # The folder on PATH before, however spelt: the user's entry, which
+        # stays. And a spelling that is another folder, or that a REG_SZ
+        # PATH does not expand: the folder added, and taken out again.
+        for entry, kind, there in ((FOLDER, "REG_EXPAND_SZ", True), (FOLDER + "\\", "REG_EXPAND_SZ", True),
+                                   (FOLDER.upper() + "\\", "REG_EXPAND_SZ", True),
+                                   (r"%ProgramFiles%\Kelmora", "REG_EXPAND_SZ", True),
+                                   ("%PROGRAMFILES%\\kelmora\\", "REG_EXPAND_SZ", True),
+                                   (r"%ProgramFiles%\Kelmora", "REG_SZ", False),
+                                   (FOLDER + r"\bin", "REG_EXPAND_SZ", False), (FOLDER + "2", "REG_EXPAND_SZ", False)):
+            what = f"{entry!r} on a {kind} PATH before"
+            before = original + ";" + entry
+            set_path(before, kind)
+            run(installer, "/S")
+            check(path_typed() == (kind, before if there else before + ";" + FOLDER),
+                  f"{what}: {'not ' if there else ''}added: {path_typed()!r}")
+            check((f"{FOLDER} is on PATH already." in said()) == there and
+                  (f"Added {FOLDER} to PATH." in said()) != there, f"{what}: install.log says what was done: {said()!r}")
+            uninstall(f"with {what}")
+            check(path_typed() == (kind, before), f"{what}: as it was after uninstalling: {path_typed()!r}")
+        set_path(original)
+
+        # A PATH that ends in ";": the folder added after it, and the same
+        # PATH given back.
+        for before in (original + ";", original + ";;"):
+            set_path(before)
+            run(installer, "/S")
+            check(path_of() == before + FOLDER + ";", f"{before[-10:]!r}: the folder added at the end: {path_of()!r}")
+            uninstall(f"with a PATH ending {before[-10:]!r}")
+            check(path_of() == before, f"{before[-10:]!r}: PATH as it was after uninstalling: {path_of()!r}")
+        set_path(original)
+
+        # An earlier install's PATH entry and Start-menu entry, which an
+        # install without them takes away.
         run(installer, "/S")
-        check(path_of() == original + ";" + FOLDER, "a folder on PATH before: not added again")
-        check(f"{FOLDER} is on PATH already." in said(), f"install.log says it was there: {said()!r}")
-        uninstall("with the folder on PATH before")
-        check(path_of() == original + ";" + FOLDER, "a folder on PATH before: left there by the uninstaller")
+        check(on_path() and os.path.isfile(shortcut), "installed with both")
+        run(installer, "/S", "/NOPATH", "/NOSHORTCUT")
+        check(path_of() == original and not os.path.isfile(shortcut),
+              f"installed again /NOPATH /NOSHORTCUT: the earlier entries taken away: {path_of()!r}")
+        check(f"Took {FOLDER} out of PATH, where an earlier install had put it." in said() and
+              "Removed the Start-menu entry of an earlier install." in said(),
+              f"installed again /NOPATH /NOSHORTCUT: install.log says so: {said()!r}")
+        uninstall("after installing again /NOPATH /NOSHORTCUT")
+        check(path_of() == original, "installed again /NOPATH /NOSHORTCUT: PATH as it was after uninstalling")
+
+        # An option the installer does not have: refused, nothing installed.
+        for options in (["/S", "/NOPATHS"], ["/S", "/NOPATH", "-S"], ["/S", "/D"]):
+            run(installer, *options, status=2)
+            check(not os.path.exists(drive) and path_of() == original,
+                  f"{' '.join(options)}: refused, nothing installed")
+
+        # No PATH at all: one made, of just the folder, and taken away again.
+        run("reg", "delete", ENVIRONMENT_KEY, "/v", "Path", "/f")
+        check(path_typed() is None, "PATH deleted")
+        run(installer, "/S")
+        check(path_typed() == ("REG_EXPAND_SZ", FOLDER), f"no PATH before: one made of the folder: {path_typed()!r}")
+        check(f"Added {FOLDER} to PATH. There was no PATH" in said(),
+              f"no PATH before: install.log says so: {said()!r}")
+        uninstall("with no PATH before")
+        check(path_typed() is None, f"no PATH before: none after uninstalling: {path_typed()!r}")
+        set_path(original)
+
+        # A PATH of type REG_SZ (no %VARIABLES% expanded) is written back so.
+        set_path(original, "REG_SZ")
+        run(installer, "/S")
+        check(path_typed() == ("REG_SZ", original + ";" + FOLDER), f"a REG_SZ PATH stays one: {path_typed()!r}")
+        uninstall("with a REG_SZ PATH")
+        check(path_typed() == ("REG_SZ", original), f"a REG_SZ PATH: as it was after uninstalling: {path_typed()!r}")
         set_path(original)
 
         # Kelmora running: the uninstaller removes nothing. Run in place
         # (_?=) from a batch file, as a script runs it to wait for its status.
         run(installer, "/S")
-        batch = os.path.join(prefix, "drive_c", "uninstall-kelmora.bat")
-        with open(batch, "w", encoding="ascii", newline="\r\n") as f:
-            f.write(f'"{FOLDER}\\uninstall.exe" /S _?={FOLDER}\nexit /b %ERRORLEVEL%\n')
         program = subprocess.Popen(wine + [FOLDER + r"\kelmora.exe"], stdin=subprocess.PIPE,
                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         shown = b""
@@ -188,7 +266,7 @@ def main():
                 break
             shown += more
         check(b"Enter numerator: " in shown, f"the installed program runs: {shown!r}")
-        run("cmd", "/c", r"C:\uninstall-kelmora.bat", status=2)
+        uninstall_in_place(2)
         for f in FILES + ["uninstall.exe", "install.log"]:
             check(os.path.isfile(os.path.join(drive, f)), f"uninstalling while Kelmora runs: {f} is left")
         check(on_path() and os.path.isfile(shortcut) and
@@ -226,6 +304,41 @@ def main():
                   f"PATH of {size}: install.log says why: {said()!r}")
             uninstall(f"with a PATH of {size}")
             check(path_of() == long_path, f"PATH of {size}: left as it was by the uninstaller")
+
+        # The folder on such a PATH before: found there, however long it is.
+        for size in (1477, 1014):
+            long_path = original + ";" + FOLDER
+            while len(long_path) < size:
+                long_path += rf";C:\Tools\Vendor {len(long_path):04d}\bin"
+            long_path = long_path[:size]
+            set_path(long_path)
+            run(installer, "/S")
+            check(f"{FOLDER} is on PATH already." in said() and "by hand" not in said(),
+                  f"PATH of {size} with the folder: install.log says it is there: {said()!r}")
+            uninstall(f"with a PATH of {size} holding the folder")
+            check(path_of() == long_path, f"PATH of {size} with the folder: left as it was")
+        set_path(original)
+
+        # The folder put on PATH by the installer, and PATH grown since beyond
+        # what the uninstaller can read whole: the rest is uninstalled, PATH
+        # is left as it was, the status is 3, and install.log, left in the
+        # folder, says why.
+        run(installer, "/S")
+        check(on_path() and f"Added {FOLDER} to PATH." in said(), "installed with the folder added to PATH")
+        long_path = path_of()
+        while len(long_path) < 1477:
+            long_path += rf";C:\Tools\Vendor {len(long_path):04d}\bin"
+        set_path(long_path)
+        uninstall_in_place(3)
+        check(path_of() == long_path, "PATH grown too long since: left as it was by the uninstaller")
+        check(not any(os.path.exists(os.path.join(drive, f)) for f in FILES) and not os.path.exists(shortcut) and
+              run("reg", "query", UNINSTALL_KEY, status=None).returncode != 0,
+              "PATH grown too long since: the rest is uninstalled")
+        left = said() if os.path.isfile(log) else None
+        check(left is not None and
+              f"Uninstalled, but {FOLDER} is still on PATH: the system's PATH is too long" in left,
+              f"PATH grown too long since: install.log, left in the folder, says why: {left!r}")
+        shutil.rmtree(drive, ignore_errors=True)
     finally:
         set_path(original)
     check(path_of() == original, "wine's PATH put back")
