@@ -120,39 +120,43 @@ std::string spelled(Bytes& b, const char* ascii, const char* other) {
     }
 }
 
-Part expression(Bytes& b, int depth) {
-    if (depth == 0 || b.below(4) == 0) return term(b);
+Part expression(Bytes& b, int depth);
+
+// A sign before an expression.
+Part negated(Bytes& b, int depth) {
     Part p;
-    switch (b.below(6)) {
-        case 0: {  // a sign
-            Part inner = expression(b, depth - 1);
-            if (inner.binds < 4) inner.text = "(" + inner.text + ")";
-            p.text = (b.below(3) == 0 ? "\u2212" : "-") + inner.text;
-            if (inner.value) p.value = -*inner.value;
-            p.binds = inner.binds < 5 ? 3 : 7;
-            return p;
-        }
-        case 1: {  // a power
-            Part base = expression(b, depth - 1);
-            if (base.binds != 5) base.text = "(" + base.text + ")";
-            const int k = static_cast<int>(b.below(9)) - 3;
-            p.text = base.text + "^" + std::to_string(k);
-            if (base.value && !(*base.value == 0 && k < 0)) {
-                mpz_class n;
-                mpz_class d;
-                const mpq_class& v = *base.value;
-                const unsigned long e = static_cast<unsigned long>(k < 0 ? -k : k);
-                mpz_pow_ui(n.get_mpz_t(), v.get_num_mpz_t(), e);
-                mpz_pow_ui(d.get_mpz_t(), v.get_den_mpz_t(), e);
-                p.value = k < 0 ? mpq_class(d, n) : mpq_class(n, d);
-                p.value->canonicalize();
-            }
-            p.binds = 4;
-            return p;
-        }
-        default:
-            break;
+    Part inner = expression(b, depth - 1);
+    if (inner.binds < 4) inner.text = "(" + inner.text + ")";
+    p.text = (b.below(3) == 0 ? "\u2212" : "-") + inner.text;
+    if (inner.value) p.value = -*inner.value;
+    p.binds = inner.binds < 5 ? 3 : 7;
+    return p;
+}
+
+// An expression to a whole power from -3 to 5.
+Part power(Bytes& b, int depth) {
+    Part p;
+    Part base = expression(b, depth - 1);
+    if (base.binds != 5) base.text = "(" + base.text + ")";
+    const int k = static_cast<int>(b.below(9)) - 3;
+    p.text = base.text + "^" + std::to_string(k);
+    if (base.value && !(*base.value == 0 && k < 0)) {
+        mpz_class n;
+        mpz_class d;
+        const mpq_class& v = *base.value;
+        const unsigned long e = static_cast<unsigned long>(k < 0 ? -k : k);
+        mpz_pow_ui(n.get_mpz_t(), v.get_num_mpz_t(), e);
+        mpz_pow_ui(d.get_mpz_t(), v.get_den_mpz_t(), e);
+        p.value = k < 0 ? mpq_class(d, n) : mpq_class(n, d);
+        p.value->canonicalize();
     }
+    p.binds = 4;
+    return p;
+}
+
+// Two expressions added, subtracted, multiplied or divided.
+Part operation(Bytes& b, int depth) {
+    Part p;
     const unsigned op = b.below(4);
     Part left = expression(b, depth - 1);
     Part right = expression(b, depth - 1);
@@ -173,6 +177,18 @@ Part expression(Bytes& b, int depth) {
                             : mpq_class(x / y);
     }
     return p;
+}
+
+Part expression(Bytes& b, int depth) {
+    if (depth == 0 || b.below(4) == 0) return term(b);
+    switch (b.below(6)) {
+        case 0:
+            return negated(b, depth);
+        case 1:
+            return power(b, depth);
+        default:
+            return operation(b, depth);
+    }
 }
 
 struct Read {

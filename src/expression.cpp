@@ -66,48 +66,40 @@ Reason reasonOf(Outcome o) {
     return Reason::notWholeExponent;
 }
 
-// The operator on top of the stack, done on the terms on top of theirs.
-void apply(Expression& e) {
-    const Waiting& op = e.ops[--e.opCount];
-    if (unary(op.op)) {
-        Term& t = e.terms[e.termCount - 1];
-        Quote text = op.text;
-        addTo(text, t.lead);
-        addTo(text, t.text);
-        t.text = text;
-        t.lead = op.lead;
-        t.slashed = false;
-        if (op.op == Op::plus) return;
-        if (!t.made) {
-            negate(t.value);
-            return;
-        }
-        Rational result = t.value;
-        negate(result);
-        if (e.working != nullptr) t.step = writeNegation(*e.working, t.value, result);
-        t.value = std::move(result);
+// A sign before the term on top of the stack.
+void applySign(Expression& e, const Waiting& op) {
+    Term& t = e.terms[e.termCount - 1];
+    Quote text = op.text;
+    addTo(text, t.lead);
+    addTo(text, t.text);
+    t.text = text;
+    t.lead = op.lead;
+    t.slashed = false;
+    if (op.op == Op::plus) return;
+    if (!t.made) {
+        negate(t.value);
         return;
     }
-    Term& b = e.terms[--e.termCount];
-    Term& a = e.terms[e.termCount - 1];
-    // The fraction of the line still open first, at its end; the other on a
-    // line of its own.
-    const bool bOpen = e.working != nullptr && b.made && b.step == e.working->openStep;
-    settle(e, bOpen ? b : a);
-    settle(e, bOpen ? a : b);
+    Rational result = t.value;
+    negate(result);
+    if (e.working != nullptr) t.step = writeNegation(*e.working, t.value, result);
+    t.value = std::move(result);
+}
+
+// a op b into e.results[0], and its working written (its step in `step`).
+Outcome operate(Expression& e, Op op, Term& a, Term& b, std::uint64_t& step) {
     Rational& result = e.results[0];
     Rational& left = e.results[1];
     Rational& right = e.results[2];
-    Outcome o = Outcome::done;
     Working* w = e.working;
-    std::uint64_t step = 0;
-    switch (op.op) {
+    Outcome o = Outcome::done;
+    switch (op) {
         case Op::add:
         case Op::subtract:
-            o = w == nullptr ? add(a.value, b.value, op.op == Op::subtract, result)
-                             : add(a.value, b.value, op.op == Op::subtract, result, &left, &right);
+            o = w == nullptr ? add(a.value, b.value, op == Op::subtract, result)
+                             : add(a.value, b.value, op == Op::subtract, result, &left, &right);
             if (o == Outcome::done && w != nullptr)
-                step = writeSum(*w, a.value, b.value, op.op == Op::subtract, left, right, result);
+                step = writeSum(*w, a.value, b.value, op == Op::subtract, left, right, result);
             break;
         case Op::multiply:
             o = multiply(a.value, b.value, result);
@@ -127,13 +119,31 @@ void apply(Expression& e) {
         case Op::open:
             break;
     }
-    if (o != Outcome::done) {
+    return o;
+}
+
+// The operator on top of the stack, done on the terms on top of theirs.
+void apply(Expression& e) {
+    const Waiting& op = e.ops[--e.opCount];
+    if (unary(op.op)) {
+        applySign(e, op);
+        return;
+    }
+    Term& b = e.terms[--e.termCount];
+    Term& a = e.terms[e.termCount - 1];
+    // The fraction of the line still open first, at its end; the other on a
+    // line of its own.
+    const bool bOpen = e.working != nullptr && b.made && b.step == e.working->openStep;
+    settle(e, bOpen ? b : a);
+    settle(e, bOpen ? a : b);
+    std::uint64_t step = 0;
+    if (const Outcome o = operate(e, op.op, a, b, step); o != Outcome::done) {
         const bool operand = o == Outcome::zeroDivisor || o == Outcome::notWhole;
         fail(e, reasonOf(o), operand ? b.text : joined(a, op, b));
         return;
     }
     a.text = joined(a, op, b);
-    std::swap(a.value, result);
+    std::swap(a.value, e.results[0]);
     a.made = true;
     a.slashed = false;
     a.built = false;

@@ -35,7 +35,7 @@ Scaled scaleToWhole(Extended num, Extended den);
 std::uint64_t gcf(std::int64_t first, std::int64_t second);
 
 // The same of two magnitudes.
-std::uint64_t gcf(std::uint64_t first, std::uint64_t second);
+std::uint64_t gcf(std::uint64_t u, std::uint64_t v);
 
 // A reduced fraction: the sign is carried apart, so that magnitudes up to 2^63
 // are exact, and it is never set for a zero numerator.

@@ -143,6 +143,30 @@ Quote signOf(const Quote& text) {
     return cutTo(text, width);
 }
 
+// Most typed numbers that are not small whole ones fit 64-bit whole numbers
+// once scaled as typed: the term's value so, if they do.
+bool scaledAsTyped(Term& t, Shape shape, const Number* n) {
+    static const DecimalText one = [] {
+        DecimalText o;
+        o.digits[0] = '1';
+        o.count = 1;
+        o.exponent = 1;
+        return o;
+    }();
+    const Scaled sc = scaleTypedToWhole(n[0].text, shape == Shape::pair ? n[1].text : one);
+    if (sc.status != Scale::whole) return false;
+    const auto magnitude = [](std::int64_t v) {
+        const auto bits = static_cast<std::uint64_t>(v);
+        return v < 0 ? 0 - bits : bits;
+    };
+    t.value.big = false;
+    t.value.n = magnitude(sc.num);
+    t.value.d = magnitude(sc.den);
+    t.value.negative = t.value.n != 0 && (sc.num < 0) != (sc.den < 0);
+    t.built = sc.scaled;
+    return true;
+}
+
 // The term of the numbers typed in this shape, built where the evaluator
 // takes it (nextTerm): its value, its text, and its leading sign, if typed,
 // given first as a sign of its own (so that -2^2 is -(2^2), and 1 + 2 -3
@@ -177,27 +201,7 @@ bool makeTerm(LineScan& s, Shape shape, const Number* n, const Quote& text, cons
         t.built = false;
         valued = true;
     } else if (plain) {
-        // Most other typed numbers fit 64-bit whole numbers once scaled as typed.
-        static const DecimalText one = [] {
-            DecimalText o;
-            o.digits[0] = '1';
-            o.count = 1;
-            o.exponent = 1;
-            return o;
-        }();
-        const Scaled sc = scaleTypedToWhole(n[0].text, shape == Shape::pair ? n[1].text : one);
-        if (sc.status == Scale::whole) {
-            const auto magnitude = [](std::int64_t v) {
-                const auto bits = static_cast<std::uint64_t>(v);
-                return v < 0 ? 0 - bits : bits;
-            };
-            t.value.big = false;
-            t.value.n = magnitude(sc.num);
-            t.value.d = magnitude(sc.den);
-            t.value.negative = t.value.n != 0 && (sc.num < 0) != (sc.den < 0);
-            t.built = sc.scaled;
-            valued = true;
-        }
+        valued = scaledAsTyped(t, shape, n);
     }
     if (!valued) {
         Exact x;
@@ -428,6 +432,40 @@ void nothingRead(LineScan& s, std::int64_t end) {
     }
 }
 
+// A symbol where a number was to begin (after a sign, or none): a token of
+// the expression, the number not there.
+void symbolForNumber(LineScan& s, char c, const char* bytes, int width, std::int64_t before) {
+    const bool second = s.word == Word::second;
+    if (second && s.ratio) return markBad(s);
+    if (second || s.number.at == At::sign) {
+        nothingRead(s, before);
+        afterToken(s);
+    }
+    token(s, c, bytes, width);
+}
+
+// A symbol right after the first number of a word: a percent sign, or the
+// bar of a fraction or a ratio. False (the word then done) for another.
+bool symbolAfterNumber(LineScan& s, char c, const char* bytes, int width) {
+    if (c == '%') {
+        Number& n = current(s);
+        n.percent = true;
+        n.whole = false;
+        quoteNumber(s, s.wordBytes - s.numberStart);
+        s.word = Word::done;
+        return true;
+    }
+    if ((c == '/' && !s.slashes) || c == ':') {
+        s.bar = textOf(bytes, width);
+        s.ratio = c == ':';
+        s.word = Word::second;
+        beginNumber(s, s.operandSlot + 1);
+        return true;
+    }
+    s.word = Word::done;
+    return false;
+}
+
 // A character of the grammar, from one byte or from a UTF-8 character of
 // `width` bytes (at `bytes`) that stands for one ("−" as "-", "⁄" as "/", "×"
 // and "·" as "*", "÷" as `divides`).
@@ -441,36 +479,11 @@ void symbol(LineScan& s, char c, const char* bytes, int width) {
             return;
         }
         const At at = s.number.at;
-        const bool second = s.word == Word::second;
-        if (at == At::begin || at == At::sign) {
-            if (second && s.ratio) return markBad(s);
-            if (second || at == At::sign) {
-                nothingRead(s, before);
-                afterToken(s);
-            }
-            return token(s, c, bytes, width);
-        }
+        if (at == At::begin || at == At::sign) return symbolForNumber(s, c, bytes, width, before);
         if (!finishNumber(s, before)) return markBad(s);
-        s.word = second ? Word::done : Word::afterFirst;
+        s.word = s.word == Word::second ? Word::done : Word::afterFirst;
     }
-    if (s.word == Word::afterFirst) {
-        if (c == '%') {
-            Number& n = current(s);
-            n.percent = true;
-            n.whole = false;
-            quoteNumber(s, s.wordBytes - s.numberStart);
-            s.word = Word::done;
-            return;
-        }
-        if ((c == '/' && !s.slashes) || c == ':') {
-            s.bar = textOf(bytes, width);
-            s.ratio = c == ':';
-            s.word = Word::second;
-            beginNumber(s, s.operandSlot + 1);
-            return;
-        }
-        s.word = Word::done;
-    }
+    if (s.word == Word::afterFirst && symbolAfterNumber(s, c, bytes, width)) return;
     // Word::done: the operand, or a ")", ends here.
     if (!isOperator(c)) return markBad(s);
     if (s.operandOpen) operandBeforeToken(s, before);

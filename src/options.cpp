@@ -97,6 +97,23 @@ bool valueOf(std::span<const char* const> words, std::size_t& i, std::string_vie
     return true;
 }
 
+bool takesValue(std::string_view name) {
+    return name == "--max-denominator" || name == "--round" || name == "--within" || name == "--first-line";
+}
+
+// An option's value put in place; what is wrong with it, if anything.
+std::optional<Wrong> setValue(std::string_view name, std::string_view value, Options& o) {
+    if (name == "--within") {
+        if (!toleranceOf(value, o.run.views.tolerance)) return Wrong::badTolerance;
+        o.run.views.within = true;
+        return std::nullopt;
+    }
+    const std::uint64_t bound = boundOf(value, largestOf(name));
+    if (bound == 0) return Wrong::badValue;
+    placeOf(name, o) = bound;
+    return std::nullopt;
+}
+
 }  // namespace
 
 Options parseOptions(std::span<const char* const> words) {
@@ -128,18 +145,10 @@ Options parseOptions(std::span<const char* const> words) {
         }
         const std::string_view name = word.substr(0, word.find('='));
         if (Options ignored; setFlag(name, ignored)) return refuse(Wrong::unexpectedValue, name);
-        if (name != "--max-denominator" && name != "--round" && name != "--within" && name != "--first-line")
-            return refuse(Wrong::option, word);
+        if (!takesValue(name)) return refuse(Wrong::option, word);
         std::string_view value;
         if (!valueOf(words, i, name, value)) return refuse(Wrong::missingValue, name);
-        if (name == "--within") {
-            if (!toleranceOf(value, o.run.views.tolerance)) return refuse(Wrong::badTolerance, value, name);
-            o.run.views.within = true;
-            continue;
-        }
-        const std::uint64_t bound = boundOf(value, largestOf(name));
-        if (bound == 0) return refuse(Wrong::badValue, value, name);
-        placeOf(name, o) = bound;
+        if (const std::optional<Wrong> wrong = setValue(name, value, o)) return refuse(*wrong, value, name);
     }
     // A first line given where no lines are read is a mistake (a forgotten
     // --answers), not something to ignore.
