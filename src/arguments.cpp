@@ -53,8 +53,8 @@ bool loneOperator(std::string_view word) {
 }  // namespace
 
 std::optional<Refusal> unpaired(std::span<const std::string_view> words) {
-    for (const std::string_view word : words)
-        if (loneOperator(word)) return Refusal{Reason::loneOperator, quoteOf(trimmed(word))};
+    if (const auto lone = std::find_if(words.begin(), words.end(), loneOperator); lone != words.end())
+        return Refusal{Reason::loneOperator, quoteOf(trimmed(*lone))};
     // One number alone is over 1.
     if (words.size() == 1) return {};
     for (std::size_t i = 0; i < words.size(); ++i) {

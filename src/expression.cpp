@@ -87,7 +87,7 @@ void applySign(Expression& e, const Waiting& op) {
 }
 
 // a op b into e.results[0], and its working written (its step in `step`).
-Outcome operate(Expression& e, Op op, Term& a, Term& b, std::uint64_t& step) {
+Outcome operate(Expression& e, Op op, const Term& a, Term& b, std::uint64_t& step) {
     Rational& result = e.results[0];
     Rational& left = e.results[1];
     Rational& right = e.results[2];
