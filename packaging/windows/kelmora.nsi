@@ -382,6 +382,34 @@ SectionEnd
 ; /D=<folder> off the end of the command line before this is run.
 Function .onInit
   SetRegView 64
+  ; /D= takes the rest of the line for the folder, and NSIS hides it from the
+  ; parameters: an option after it would go into the folder's name unseen
+  ; (/D=C:\Tools /NOPATH installs into "C:\Tools NOPATH", PATH changed). The
+  ; command line as Windows has it is looked at for one.
+  System::Call 'kernel32::GetCommandLineW() w .r0'
+  StrLen $4 "$0"
+  StrCpy $1 0
+  StrCpy $2 ""  ; what follows " /D="
+  ${DoWhile} $1 < $4
+    StrCpy $3 "$0" 4 $1
+    ${If} $3 S== " /D="
+      IntOp $1 $1 + 4
+      StrCpy $2 "$0" "" $1
+      ${ExitDo}
+    ${EndIf}
+    IntOp $1 $1 + 1
+  ${Loop}
+  StrLen $4 "$2"
+  StrCpy $1 0
+  ${DoWhile} $1 < $4
+    StrCpy $3 "$2" 2 $1
+    ${If} $3 == " /"
+      MessageBox MB_OK|MB_ICONSTOP "An option after /D=: /D=<folder> comes last.$\r$\nIts options: /S (silently), /NOPATH, /NOSHORTCUT, /D=<folder> (last)." /SD IDOK
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+    IntOp $1 $1 + 1
+  ${Loop}
   ${GetParameters} $0
   StrCpy $1 0   ; where in the parameters
   StrCpy $2 ""  ; the word so far

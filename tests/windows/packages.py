@@ -230,9 +230,12 @@ def main():
         check(path_of() == original, "installed again /NOPATH /NOSHORTCUT: PATH as it was after uninstalling")
 
         # An option the installer does not have: refused, nothing installed.
-        for options in (["/S", "/NOPATHS"], ["/S", "/NOPATH", "-S"], ["/S", "/D"]):
+        # Nor one after /D=, which NSIS would take into the folder's name.
+        swallowed = os.path.join(prefix, "drive_c", "Tools", "K NOPATH")
+        for options in (["/S", "/NOPATHS"], ["/S", "/NOPATH", "-S"], ["/S", "/D"],
+                        ["/S", "/D=C:\\Tools\\K", "/NOPATH"]):
             run(installer, *options, status=2)
-            check(not os.path.exists(drive) and path_of() == original,
+            check(not os.path.exists(drive) and not os.path.exists(swallowed) and path_of() == original,
                   f"{' '.join(options)}: refused, nothing installed")
 
         # No PATH at all: one made, of just the folder, and taken away again.
